@@ -1,0 +1,121 @@
+#include "MvObject.h"
+
+#include "MvObjectStream.h"
+#include "MvRaport.h"
+#include "MvReceivedData.h"
+#include "MvRunDiagnostics.h"
+#include "MvValues.h"
+
+MvObject::MvObject() = default;
+MvObject::MvObject(const MvObject& other) = default;
+MvObject& MvObject::operator=(const MvObject& other) = default;
+MvObject::~MvObject() = default;
+
+bool MvObject::SetMember(MvObject* member, MvRaport*, bool*)
+{
+    if (!member || member->GetName() != QLatin1String("Ref"))
+        return true;
+    const MvInt* ref = ExactCast<MvInt>(member);
+    if (!ref)
+        return false;
+    m_Ref = ref->value;
+    return true;
+}
+
+bool MvObject::FromString(const QString&) { return false; }
+
+bool MvObject::Write(MvObjectStream& stream)
+{
+    return stream.IsBinary() ? MvObject::WriteBinary(stream) : WriteXML(stream);
+}
+
+bool MvObject::ReadBinary(MvObjectStream& stream)
+{
+    uint8_t kind = 0;
+    stream >> kind;
+    if (!stream.Ok())
+        return false;
+    if (kind == 'd') {
+        int32_t ref = -1;
+        stream >> ref;
+        if (!stream.Ok())
+            return false;
+        m_Ref = ref;
+    }
+    return true;
+}
+
+void MvObject::Clear() {}
+bool MvObject::ToString(QString&) const { return false; }
+
+void MvObject::Assign(const MvObject& other)
+{
+    m_Name = other.m_Name;
+    m_Ref = other.m_Ref;
+}
+
+bool MvObject::WriteBinary(MvObjectStream& stream)
+{
+    if (m_Ref == -1) {
+        stream << uint8_t('e');
+    } else {
+        stream << uint8_t('d') << int32_t(m_Ref);
+    }
+    return stream.Ok();
+}
+
+bool MvObject::HasResource() const { return false; }
+bool MvObject::GetResourceName(QString&) const { return false; }
+bool MvObject::SetResourceName(const QString&) { return false; }
+bool MvObject::WriteResource(MvObjectStream&) { return false; }
+bool MvObject::ResourceReserved(int) { return false; }
+bool MvObject::LoadResource(MvRaport*) { return false; }
+bool MvObject::ReadResource(MvObjectStream&) { return false; }
+int MvObject::GetType() const { return 0; }
+MvObject* MvObject::Clone() const { return new MvObject; }
+void MvObject::BindToContainer(MvQtRapObjects*, int) {}
+void MvObject::MoveMoveableObjects(MvObjectStream*, QPainter*, const int[2], const int[2],
+                                   const QRect&, MvRapObject*)
+{
+}
+bool MvObject::AddObjects(MvRapObjectList&) { return false; }
+bool MvObject::AddObject(MvRapObject*) { return false; }
+
+bool MvObject::WriteXML(MvObjectStream& stream)
+{
+    const int mode = stream.GetMode();
+    if (mode == MvObjectStream::RefTest && m_Ref != -1 && stream.GetSearchedId() == m_Ref) {
+        stream.SetResult(false);
+        return false;
+    }
+    if (mode == MvObjectStream::RefClear && stream.GetSearchedId() == m_Ref)
+        m_Ref = -1;
+    if (stream.IsScanMode())
+        stream << MvXMLStart(QStringLiteral("MvPointer")) << static_cast<const void*>(this) << MvXMLEnd();
+    if (m_Ref != -1) {
+        MvInt ref(m_Ref);
+        stream << MvXMLStart(QStringLiteral("Ref")) << &ref << MvXMLEnd();
+    }
+    return true;
+}
+
+bool MvObject::ResolveRef(MvObjectStream& stream)
+{
+    MvRaport* report = stream.GetReport();
+    if (!report || m_Ref == -1 || report->GetExecuteOnLoad() != 1)
+        return true;
+    MvObject* item = nullptr;
+    if (!report->GetReceivedData().FindById(m_Ref, &item) || !item)
+        return true;
+    if (!IsSameClass(*this, *item)) {
+        ReportTypeMismatch(report, this, item, m_Ref);
+        return false;
+    }
+    Assign(*item);
+    return true;
+}
+
+bool IsSameClass(const MvObject& a, const MvObject& b)
+{
+    return typeid(a) == typeid(b);
+}

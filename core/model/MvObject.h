@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <list>
+#include <typeinfo>
+
+class MvObjectStream;
+class MvRaport;
+class MvQtRapObjects;
+class MvRapObject;
+class QPainter;
+
+using MvRapObjectList = std::list<MvRapObject*>;
+
+// Root of every stored object: a member name, a reference id, and the virtual
+// operations through which objects read, write, copy and lay themselves out.
+// The order of the virtual operations is part of the design; keep it.
+class MvObject
+{
+public:
+    MvObject();
+    MvObject(const MvObject& other);
+    MvObject& operator=(const MvObject& other);
+    virtual ~MvObject();
+
+    virtual bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember);
+    virtual bool FromString(const QString& text);
+    virtual bool Write(MvObjectStream& stream);
+    virtual bool ReadBinary(MvObjectStream& stream);
+    virtual void Clear();
+    virtual bool ToString(QString& text) const;
+    virtual void Assign(const MvObject& other);
+    virtual bool WriteBinary(MvObjectStream& stream);
+    virtual bool HasResource() const;
+    virtual bool GetResourceName(QString& name) const;
+    virtual bool SetResourceName(const QString& name);
+    virtual bool WriteResource(MvObjectStream& stream);
+    virtual bool ResourceReserved(int reserved);
+    virtual bool LoadResource(MvRaport* report);
+    virtual bool ReadResource(MvObjectStream& stream);
+    virtual int GetType() const;
+    virtual MvObject* Clone() const;
+    virtual void BindToContainer(MvQtRapObjects* container, int index);
+    virtual void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
+                                     const int growth[2], const QRect& area, MvRapObject* except);
+    // Pushes the movable page objects of a list that lie beyond the changed area.
+    void MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList::iterator from,
+                                   MvObjectStream* run, QPainter* painter, const int move[2],
+                                   const int growth[2], const QRect& area, MvRapObject* except);
+    virtual bool AddObjects(MvRapObjectList& objects);
+    virtual bool AddObject(MvRapObject* object);
+
+    // The root's XML base part: pointer, Ref element, reference scans.
+    bool WriteXML(MvObjectStream& stream);
+    // Binds the object to the received data while a report is read for execution.
+    bool ResolveRef(MvObjectStream& stream);
+
+    const QString& GetName() const { return m_Name; }
+    void SetName(const QString& name) { m_Name = name; }
+    int GetRef() const { return m_Ref; }
+    void SetRef(int ref) { m_Ref = ref; }
+
+protected:
+    QString m_Name;
+    int m_Ref = -1;
+};
+
+// True when both objects are of exactly the same run-time class.
+bool IsSameClass(const MvObject& a, const MvObject& b);
+
+// Exact run-time class test: a subclass never passes for its base.
+template <typename T>
+T* ExactCast(MvObject* object)
+{
+    return object && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+}
+template <typename T>
+const T* ExactCast(const MvObject* object)
+{
+    return object && typeid(*object) == typeid(T) ? static_cast<const T*>(object) : nullptr;
+}

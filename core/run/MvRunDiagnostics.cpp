@@ -1,0 +1,5 @@
+#include "MvRunDiagnostics.h"
+
+void ReportTypeMismatch(MvRaport*, MvObject*, MvObject*, int)
+{
+}
