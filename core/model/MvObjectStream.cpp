@@ -152,40 +152,43 @@ MvObjectStream& MvObjectStream::operator<<(MvObject* object)
 }
 
 // Binary forms. A stream that is not binary ignores them.
-#define MV_WRITE(expr) \
-    if (m_DataStream) \
-        *m_DataStream << expr; \
-    return *this
-#define MV_READ(expr) \
-    if (m_DataStream) \
-        *m_DataStream >> expr; \
-    return *this
+template <typename T>
+MvObjectStream& MvObjectStream::Put(const T& value)
+{
+    if (m_DataStream)
+        *m_DataStream << value;
+    return *this;
+}
 
-MvObjectStream& MvObjectStream::operator<<(bool flag) { MV_WRITE(qint8(flag ? 1 : 0)); }
-MvObjectStream& MvObjectStream::operator<<(int32_t value) { MV_WRITE(qint32(value)); }
-MvObjectStream& MvObjectStream::operator<<(uint32_t value) { MV_WRITE(quint32(value)); }
-MvObjectStream& MvObjectStream::operator<<(uint8_t value) { MV_WRITE(quint8(value)); }
-MvObjectStream& MvObjectStream::operator<<(float value) { MV_WRITE(value); }
-MvObjectStream& MvObjectStream::operator<<(const QString& text) { MV_WRITE(text); }
-MvObjectStream& MvObjectStream::operator<<(const QByteArray& bytes) { MV_WRITE(bytes); }
+template <typename T>
+MvObjectStream& MvObjectStream::Get(T& value)
+{
+    if (m_DataStream)
+        *m_DataStream >> value;
+    return *this;
+}
+
+MvObjectStream& MvObjectStream::operator<<(bool flag) { return Put(qint8(flag ? 1 : 0)); }
+MvObjectStream& MvObjectStream::operator<<(int32_t value) { return Put(qint32(value)); }
+MvObjectStream& MvObjectStream::operator<<(uint32_t value) { return Put(quint32(value)); }
+MvObjectStream& MvObjectStream::operator<<(uint8_t value) { return Put(quint8(value)); }
+MvObjectStream& MvObjectStream::operator<<(float value) { return Put(value); }
+MvObjectStream& MvObjectStream::operator<<(const QString& text) { return Put(text); }
+MvObjectStream& MvObjectStream::operator<<(const QByteArray& bytes) { return Put(bytes); }
 
 MvObjectStream& MvObjectStream::operator>>(bool& flag)
 {
     qint8 byte = 0;
-    if (m_DataStream)
-        *m_DataStream >> byte;
+    Get(byte);
     flag = byte != 0;
     return *this;
 }
-MvObjectStream& MvObjectStream::operator>>(int32_t& value) { MV_READ(value); }
-MvObjectStream& MvObjectStream::operator>>(uint32_t& value) { MV_READ(value); }
-MvObjectStream& MvObjectStream::operator>>(uint8_t& value) { MV_READ(value); }
-MvObjectStream& MvObjectStream::operator>>(float& value) { MV_READ(value); }
-MvObjectStream& MvObjectStream::operator>>(QString& text) { MV_READ(text); }
-MvObjectStream& MvObjectStream::operator>>(QByteArray& bytes) { MV_READ(bytes); }
-
-#undef MV_WRITE
-#undef MV_READ
+MvObjectStream& MvObjectStream::operator>>(int32_t& value) { return Get(value); }
+MvObjectStream& MvObjectStream::operator>>(uint32_t& value) { return Get(value); }
+MvObjectStream& MvObjectStream::operator>>(uint8_t& value) { return Get(value); }
+MvObjectStream& MvObjectStream::operator>>(float& value) { return Get(value); }
+MvObjectStream& MvObjectStream::operator>>(QString& text) { return Get(text); }
+MvObjectStream& MvObjectStream::operator>>(QByteArray& bytes) { return Get(bytes); }
 
 bool MvFileHeader::Write(QDataStream& stream)
 {

@@ -109,6 +109,11 @@ public:
     MvObjectStream& operator>>(QByteArray& bytes);
 
 private:
+    template <typename T>
+    MvObjectStream& Put(const T& value);
+    template <typename T>
+    MvObjectStream& Get(T& value);
+
     std::deque<QString> m_Elements;
     MvQtRapObjects* m_Container = nullptr;
     std::unique_ptr<QTextStream> m_TextStream;
