@@ -17,8 +17,6 @@
 
 namespace {
 
-QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
-
 // e + 4-byte value
 const char* kWhite = "65" "65000000ff" "65000000ff" "65000000ff";
 const char* kBlack = "65" "6500000000" "6500000000" "6500000000";

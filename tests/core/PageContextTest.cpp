@@ -136,8 +136,9 @@ TEST_F(A4PageContextTest, BandAt)
         int band = -1;
         EXPECT_EQ(context.BandAt(c.p, band), c.found) << c.p.x() << "," << c.p.y();
         EXPECT_EQ(context.IsInBand(c.p), c.found) << c.p.x() << "," << c.p.y();
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(band, c.band) << c.p.x() << "," << c.p.y();
+        }
     }
 }
 
