@@ -1,6 +1,10 @@
 #include "MvTypeRegistry.h"
 
+#include "MvColor.h"
+#include "MvFontAttr.h"
 #include "MvObject.h"
+#include "MvPaper.h"
+#include "MvRect.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -67,6 +71,12 @@ MvObject* CreateObject(int code)
     case 2: return new MvInt;
     case 3: return new MvString;
     case 4: return new MvULong;
+    case 6: return new MvColor;
+    case 8: return new MvFontAttr;
+    case 12: return new MvPaperSize;
+    case 13: return new MvQColor;
+    case 18: return new MvRect;
+    case 19: return new MvPaper;
     case 28: return new MvFloat;
     case 35: return new MvByteArray;
     default: return nullptr;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MvColor.h"
+#include "MvObject.h"
+#include "MvValues.h"
+
+class QPainter;
+
+// One font as the report uses it. Aligin and Rotation are only stored and
+// compared: they keep fonts that differ in them apart in the font table.
+class MvFontAttr : public MvObject
+{
+public:
+    MvFontAttr();
+    MvFontAttr(const MvFontAttr& other);
+    MvFontAttr& operator=(const MvFontAttr& other);
+    ~MvFontAttr() override;
+
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool Write(MvObjectStream& stream) override;
+    bool ReadBinary(MvObjectStream& stream) override;
+    void Assign(const MvObject& other) override;
+    bool WriteBinary(MvObjectStream& stream) override;
+    int GetType() const override { return 8; }
+    MvObject* Clone() const override { return new MvFontAttr(*this); }
+
+    // Font, background colour and pen onto the painter; always true.
+    bool Apply(QPainter* painter) const;
+    // The same with the point size scaled by zoom (truncated).
+    bool ApplyZoomed(QPainter* painter, float zoom) const;
+
+    // All seven members equal.
+    bool operator==(const MvFontAttr& other) const;
+    bool operator!=(const MvFontAttr& other) const { return !(*this == other); }
+
+    MvQColor Color;
+    MvQColor BgColor;
+    MvString FontName;
+    MvString FontStyle;
+    MvInt FontSize;
+    MvInt Aligin;
+    MvInt Rotation;
+
+private:
+    void ApplyWithSize(QPainter* painter, int pointSize) const;
+};

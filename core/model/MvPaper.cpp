@@ -1,0 +1,204 @@
+#include "MvPaper.h"
+
+#include "MvMemberIO.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+const std::array<MvPaperSize, 11> g_PaperSizes = {
+    MvPaperSize(0, 216, 279, QStringLiteral("Letter")),
+    MvPaperSize(1, 216, 356, QStringLiteral("Legal")),
+    MvPaperSize(2, 185, 267, QStringLiteral("Executive")),
+    MvPaperSize(3, 210, 297, QStringLiteral("A4")),
+    MvPaperSize(4, 148, 210, QStringLiteral("A5")),
+    MvPaperSize(5, 182, 257, QStringLiteral("B5")),
+    MvPaperSize(6, 76, 127, QStringLiteral("A0")),
+    MvPaperSize(7, 102, 152, QStringLiteral("A1")),
+    MvPaperSize(8, 127, 203, QStringLiteral("A2")),
+    MvPaperSize(9, 100, 150, QStringLiteral("A3")),
+    MvPaperSize(10, 105, 148, QStringLiteral("A6")),
+};
+
+MvPaper g_CurrentPaper;
+
+namespace {
+
+// The printer page size of each table row. Rows 6 to 9 print on the ISO sheet
+// of their name, whatever their stored size. Executive and B5 take the Qt
+// sizes that match the table's millimetres (7.25 x 10.5 in; JIS B5).
+const QPageSize::PageSizeId kPrinterPageSizes[] = {
+    QPageSize::Letter, QPageSize::Legal, QPageSize::ExecutiveStandard, QPageSize::A4,
+    QPageSize::A5,     QPageSize::JisB5, QPageSize::A0,                QPageSize::A1,
+    QPageSize::A2,     QPageSize::A3,    QPageSize::A6,
+};
+
+}  // namespace
+
+// MvPaperSize
+
+MvPaperSize::MvPaperSize() : Name(QStringLiteral("")) {}
+
+MvPaperSize::MvPaperSize(int index, int sizeX, int sizeY, const QString& name)
+    : Index(index), SizeX(sizeX), SizeY(sizeY), Name(name)
+{
+}
+
+MvPaperSize::MvPaperSize(const MvPaperSize& other) = default;
+MvPaperSize& MvPaperSize::operator=(const MvPaperSize& other) = default;
+MvPaperSize::~MvPaperSize() = default;
+
+bool MvPaperSize::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!MvObject::SetMember(member, report, deleteMember) || !member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Index"))
+        return CopyExactMember(Index, member);
+    if (name == QLatin1String("SizeX"))
+        return CopyExactMember(SizeX, member);
+    if (name == QLatin1String("SizeY"))
+        return CopyExactMember(SizeY, member);
+    if (name == QLatin1String("Name"))
+        return CopyExactMember(Name, member);
+    return false;
+}
+
+bool MvPaperSize::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    return WriteClassXML(stream, "MvPaperSize", *this, [&] {
+        WriteMemberXML(stream, "Index", Index);
+        WriteMemberXML(stream, "SizeX", SizeX);
+        WriteMemberXML(stream, "SizeY", SizeY);
+        WriteMemberXML(stream, "Name", Name);
+    });
+}
+
+bool MvPaperSize::WriteBinary(MvObjectStream& stream)
+{
+    MvObject::WriteBinary(stream);
+    Index.Write(stream);
+    SizeX.Write(stream);
+    SizeY.Write(stream);
+    Name.Write(stream);
+    return stream.Ok();
+}
+
+bool MvPaperSize::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvObject::ReadBinary(stream) || !Index.ReadBinary(stream) || !SizeX.ReadBinary(stream)
+        || !SizeY.ReadBinary(stream) || !Name.ReadBinary(stream))
+        return false;
+    ResolveRef(stream);
+    return true;
+}
+
+void MvPaperSize::Assign(const MvObject& other)
+{
+    if (auto* o = dynamic_cast<const MvPaperSize*>(&other))
+        *this = *o;
+    else
+        MvObject::Assign(other);
+}
+
+// MvPaper
+
+MvPaper::MvPaper()
+    : Size(3, 210, 297, QStringLiteral("A4")),
+      LeftMargin(25),
+      RightMargin(25),
+      TopMargin(25),
+      BottomMargin(25),
+      IsPortrait(true),
+      HeaderSize(12),
+      FooterSize(12)
+{
+}
+
+MvPaper::MvPaper(const MvPaper& other) = default;
+MvPaper& MvPaper::operator=(const MvPaper& other) = default;
+MvPaper::~MvPaper() = default;
+
+bool MvPaper::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!MvObject::SetMember(member, report, deleteMember) || !member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Size"))
+        return CopyExactMember(Size, member);
+    if (name == QLatin1String("LeftMargin"))
+        return CopyExactMember(LeftMargin, member);
+    if (name == QLatin1String("RightMargin"))
+        return CopyExactMember(RightMargin, member);
+    if (name == QLatin1String("TopMargin"))
+        return CopyExactMember(TopMargin, member);
+    if (name == QLatin1String("BottomMargin"))
+        return CopyExactMember(BottomMargin, member);
+    if (name == QLatin1String("IsPortrait"))
+        return CopyExactMember(IsPortrait, member);
+    if (name == QLatin1String("HeaderSize"))
+        return CopyExactMember(HeaderSize, member);
+    if (name == QLatin1String("FooterSize"))
+        return CopyExactMember(FooterSize, member);
+    return false;
+}
+
+bool MvPaper::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    return WriteClassXML(stream, "MvPaper", *this, [&] {
+        WriteMemberXML(stream, "Size", Size);
+        WriteMemberXML(stream, "LeftMargin", LeftMargin);
+        WriteMemberXML(stream, "RightMargin", RightMargin);
+        WriteMemberXML(stream, "TopMargin", TopMargin);
+        WriteMemberXML(stream, "BottomMargin", BottomMargin);
+        WriteMemberXML(stream, "IsPortrait", IsPortrait);
+        WriteMemberXML(stream, "HeaderSize", HeaderSize);
+        WriteMemberXML(stream, "FooterSize", FooterSize);
+    });
+}
+
+bool MvPaper::WriteBinary(MvObjectStream& stream)
+{
+    MvObject::WriteBinary(stream);
+    Size.Write(stream);
+    LeftMargin.Write(stream);
+    RightMargin.Write(stream);
+    TopMargin.Write(stream);
+    BottomMargin.Write(stream);
+    IsPortrait.Write(stream);
+    HeaderSize.Write(stream);
+    FooterSize.Write(stream);
+    return stream.Ok();
+}
+
+bool MvPaper::ReadBinary(MvObjectStream& stream)
+{
+    // The members bind themselves; the paper as a whole is not bound.
+    return MvObject::ReadBinary(stream) && Size.ReadBinary(stream)
+           && LeftMargin.ReadBinary(stream) && RightMargin.ReadBinary(stream)
+           && TopMargin.ReadBinary(stream) && BottomMargin.ReadBinary(stream)
+           && IsPortrait.ReadBinary(stream) && HeaderSize.ReadBinary(stream)
+           && FooterSize.ReadBinary(stream);
+}
+
+void MvPaper::Assign(const MvObject& other)
+{
+    if (auto* o = dynamic_cast<const MvPaper*>(&other))
+        *this = *o;
+    else
+        MvObject::Assign(other);
+}
+
+bool MvPaper::ApplyToPrinter(QPrinter* printer) const
+{
+    printer->setPageOrientation(IsPortrait.value ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const int index = Size.Index.value;
+    if (index >= 0 && index < int(std::size(kPrinterPageSizes)))
+        printer->setPageSize(QPageSize(kPrinterPageSizes[index]));
+    printer->setOutputFileName(QString());
+    return true;
+}

@@ -1,0 +1,133 @@
+#include "MvRect.h"
+
+#include "MvMemberIO.h"
+
+#include <cstdlib>
+
+QRect g_LastStoredRect;
+
+MvRect::MvRect() = default;
+MvRect::MvRect(const MvRect& other) = default;
+MvRect& MvRect::operator=(const MvRect& other) = default;
+MvRect::~MvRect() = default;
+
+bool MvRect::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!MvObject::SetMember(member, report, deleteMember) || !member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("l"))
+        return CopyExactMember(l, member);
+    if (name == QLatin1String("r"))
+        return CopyExactMember(r, member);
+    if (name == QLatin1String("t"))
+        return CopyExactMember(t, member);
+    if (name == QLatin1String("b"))
+        return CopyExactMember(b, member);
+    return false;
+}
+
+bool MvRect::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    return WriteClassXML(stream, "MvRect", *this, [&] {
+        WriteMemberXML(stream, "l", l);
+        WriteMemberXML(stream, "r", r);
+        WriteMemberXML(stream, "t", t);
+        WriteMemberXML(stream, "b", b);
+    });
+}
+
+bool MvRect::WriteBinary(MvObjectStream& stream)
+{
+    MvObject::WriteBinary(stream);
+    l.Write(stream);
+    r.Write(stream);
+    t.Write(stream);
+    b.Write(stream);
+    return stream.Ok();
+}
+
+bool MvRect::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvObject::ReadBinary(stream))
+        return false;
+    // Each edge may be bound on its own; remember what the file held.
+    if (!l.ReadBinary(stream))
+        return false;
+    g_LastStoredRect.setLeft(MvInt::LastRead());
+    if (!r.ReadBinary(stream))
+        return false;
+    g_LastStoredRect.setRight(MvInt::LastRead());
+    if (!t.ReadBinary(stream))
+        return false;
+    g_LastStoredRect.setTop(MvInt::LastRead());
+    if (!b.ReadBinary(stream))
+        return false;
+    g_LastStoredRect.setBottom(MvInt::LastRead());
+    ResolveRef(stream);
+    return true;
+}
+
+void MvRect::Assign(const MvObject& other)
+{
+    if (auto* o = dynamic_cast<const MvRect*>(&other))
+        *this = *o;
+    else
+        MvObject::Assign(other);
+}
+
+int MvRect::Width() const { return std::abs(r.value - l.value); }
+int MvRect::Height() const { return std::abs(b.value - t.value); }
+
+void MvRect::FromQRect(const QRect& rect)
+{
+    l.value = rect.left();
+    r.value = rect.right();
+    t.value = rect.top();
+    b.value = rect.bottom();
+}
+
+QRect MvRect::ToQRect() const
+{
+    QRect rect;
+    rect.setCoords(l.value, t.value, r.value, b.value);
+    return rect;
+}
+
+void MvRect::SetCoords(int left, int top, int right, int bottom)
+{
+    l.value = left;
+    t.value = top;
+    r.value = right;
+    b.value = bottom;
+}
+
+bool MvRect::Contains(const MvRect& other) const
+{
+    // Plain edge comparisons: Qt 6's contains() normalises and refuses null rectangles.
+    return other.l.value >= l.value && other.r.value <= r.value && other.t.value >= t.value
+           && other.b.value <= b.value;
+}
+
+void MvRect::SetWidth(int w) { r.value = r.value < l.value ? l.value - w : l.value + w; }
+void MvRect::SetHeight(int h) { b.value = b.value < t.value ? t.value - h : t.value + h; }
+
+void MvRect::MoveX(int dx)
+{
+    l.value += dx;
+    r.value += dx;
+}
+
+void MvRect::MoveY(int dy)
+{
+    t.value += dy;
+    b.value += dy;
+}
+
+void MvRect::MoveBy(int dx, int dy)
+{
+    MoveX(dx);
+    MoveY(dy);
+}
