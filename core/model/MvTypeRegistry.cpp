@@ -4,6 +4,7 @@
 #include "MvFontAttr.h"
 #include "MvObject.h"
 #include "MvPaper.h"
+#include "MvQtRapObjects.h"
 #include "MvRect.h"
 #include "MvValues.h"
 
@@ -75,6 +76,7 @@ MvObject* CreateObject(int code)
     case 8: return new MvFontAttr;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
+    case 14: return new MvQtRapObjects;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 28: return new MvFloat;
