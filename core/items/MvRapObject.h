@@ -2,6 +2,7 @@
 
 #include "MvColor.h"
 #include "MvObject.h"
+#include "MvPageContext.h"  // band codes
 #include "MvRect.h"
 #include "MvValues.h"
 
