@@ -1,5 +1,206 @@
 #include "MvRunDiagnostics.h"
 
+#include "MvCommunication.h"
+#include "MvEventLog.h"
+#include "MvRegistry.h"
+#include "MvTypeRegistry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdlib>
+
+const QString RunEventSource = QStringLiteral("Paginor");
+
+namespace {
+
+QString CommandLinePart(const QString& format, const MvCommunication& channel)
+{
+    return format.arg(channel.GetCommandLine());
+}
+
+QString CreationPrefix(const MvCommunication& channel)
+{
+    return channel.IsChildSide()
+               ? QStringLiteral("Error occurred during creation of pipe between client and mv... application. \n")
+               : QStringLiteral(
+                   "Error occurred during creation of pipe between script engine and mv... application. \n");
+}
+
+QString ClosingPrefix(const MvCommunication& channel)
+{
+    return channel.IsChildSide()
+               ? QStringLiteral("Error occurred during closing pipe between client and mv... application. \n")
+               : QStringLiteral("Error occurred during closing pipe between script engine and mv... application. \n");
+}
+
+QString ReadingPrefix(const MvCommunication& channel)
+{
+    return channel.IsChildSide() ? QStringLiteral("Error occurred during reading data from client application using pipe. \n")
+                                 : QStringLiteral("Error occurred during reading data from script engine using pipe. \n");
+}
+
+// Only a channel that started a process names its command.
+QString StartedCommand(const MvCommunication& channel)
+{
+    if (channel.GetCommandLine().isEmpty())
+        return QString();
+    return CommandLinePart(QStringLiteral("Trying to create process using command: %1 \n"), channel);
+}
+
+const QString ProcessEventText =
+    QStringLiteral("Error occurred during creation of the process. Please check report log file for details.");
+const QString DataFileEventText =
+    QStringLiteral("Error occurred during data transmission from file. Please check report log file for details.");
+const QString DataFormatEventText = QStringLiteral("Incorrect data format. Please check report log file for details.");
+
+} // namespace
+
+QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
+                  const QDateTime& when)
+{
+    return QLatin1Char('\n') + QString(53, QLatin1Char('*')) + QLatin1Char('\n') + QStringLiteral("Report from: ")
+           + when.toString() + QLatin1Char('\n') + QStringLiteral("During execution of report: ") + reportPath
+           + QLatin1Char('\n') + QStringLiteral("using executable: ") + programPath
+           + QStringLiteral(" errors occurred: ") + QLatin1Char('\n') + QString(53, QLatin1Char('-'))
+           + QLatin1Char('\n') + message;
+}
+
+void WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message)
+{
+    QString directory;
+    if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
+        return;
+    const QString path = directory + QStringLiteral("//logfile.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        WriteEventLog(true, QStringLiteral("Could not write to %1").arg(path));
+        EndRun();
+    }
+    file.write(LogRecord(reportPath, programPath, message, QDateTime::currentDateTime()).toUtf8());
+    file.close();
+}
+
+void WriteEventLog(bool error, const QString& text)
+{
+    if (g_IsWin9x)
+        return;
+    WriteSystemEvent(RunEventSource, error ? MvEventType::Error : MvEventType::Information, RunEventId, text);
+}
+
+void EndRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(1);
+    std::exit(1);
+}
+
+void FailRun(const MvRunContext& run, const MvRunError& error)
+{
+    if (run.closeChannels)
+        run.closeChannels();
+    WriteLogRecord(run.reportPath, run.programPath, error.logText);
+    WriteEventLog(true, error.eventText);
+    EndRun();
+}
+
+MvRunError ChannelCreationError(const MvCommunication& channel)
+{
+    return {StartedCommand(channel) + CreationPrefix(channel) + channel.GetError(), ProcessEventText};
+}
+
+MvRunError ChannelClosingError(const MvCommunication& channel)
+{
+    return {StartedCommand(channel) + ClosingPrefix(channel) + channel.GetError(), ProcessEventText};
+}
+
+MvRunError ChannelReadError(const MvCommunication& channel, const QString& received)
+{
+    return {CommandLinePart(QStringLiteral("Trying to read data from process using command: %1 \n"), channel)
+                + ReadingPrefix(channel) + channel.GetError() + QStringLiteral("Received data:\n") + received
+                + QLatin1Char('\n'),
+            QStringLiteral("Error occurred during reading data over pipe. Please check report log file for details.")};
+}
+
+MvRunError ChannelParseError(const MvCommunication& channel, const QString& readerError)
+{
+    return {ReadingPrefix(channel) + readerError,
+            QStringLiteral(
+                "Error occurred during data transmission over pipe. Please check report log file for details.")};
+}
+
+MvRunError DataFileOpenError(const QString& path)
+{
+    return {QStringLiteral("Can't open file with data. File =") + path, DataFileEventText};
+}
+
+MvRunError DataFileParseError(const QString& readerError)
+{
+    return {readerError, DataFileEventText};
+}
+
+MvRunError ScriptFileError(const QString& path)
+{
+    return {QStringLiteral("Could not write to %1").arg(path),
+            QStringLiteral("Error occurred during writing script file. Please check report log file for details.")};
+}
+
+// The values are put in with one arg call, so a received text holding "%2"
+// is never filled in a second time.
+MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& parentType)
+{
+    return {QStringLiteral("Received start element type - %1 while expecting member name of type %2. ")
+                .arg(type, parentType),
+            DataFormatEventText};
+}
+
+MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object)
+{
+    return {QStringLiteral("Received start element - %1 while expecting type of the object:\n%2. ").arg(element, object),
+            DataFormatEventText};
+}
+
+MvRunError ParameterTypesError(const QString& name, const QString& type, const QString& valueType)
+{
+    return {QStringLiteral("General problem:\n Incorrect types:\nparameter: %1 has type: %2\n but received value "
+                           "has type %3.")
+                .arg(name, type, valueType),
+            QStringLiteral("Incorrect types. Please check report log file for details.")};
+}
+
+MvRunError ParameterMemberError(const QString& name, const QString& type, const QString& objectType)
+{
+    return {QStringLiteral("General problem:\n Incorrect member:\nparameter: %1 has type: %2  \nand is trying to "
+                           "put as a member to object of type: %3")
+                .arg(name, type, objectType),
+            QStringLiteral("Incorrect member. Please check report log file for details.")};
+}
+
+bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel)
+{
+    if (channel.GetError().isEmpty())
+        return true;
+    FailRun(run, ChannelCreationError(channel));
+}
+
+bool CheckChannelClosed(const MvRunContext& run, const MvCommunication& channel)
+{
+    if (channel.GetError().isEmpty())
+        return true;
+    FailRun(run, ChannelClosingError(channel));
+}
+
+void ReportParameterMismatch(const MvRunContext& run, const QString& name, const QString& type,
+                             const MvObject* object, const MvObject* item)
+{
+    const QString valueType = TypeNameOf(item);
+    if (type != valueType)
+        FailRun(run, ParameterTypesError(name, type, valueType));
+    FailRun(run, ParameterMemberError(name, type, TypeNameOf(object)));
+}
+
 void ReportTypeMismatch(MvRaport*, MvObject*, MvObject*, int)
 {
+    // Reported through ReportParameterMismatch once the report's parameter
+    // list can be searched by id; until then the binding is refused silently.
 }

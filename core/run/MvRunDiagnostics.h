@@ -1,7 +1,76 @@
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class MvCommunication;
 class MvObject;
 class MvRaport;
+
+// The report run that a failure ends: what its log record names, and the
+// closing of its channels, which comes before anything is logged so that the
+// starting program and the script get what was buffered for them.
+struct MvRunContext
+{
+    QString reportPath;
+    QString programPath;
+    std::function<void()> closeChannels;
+};
+
+// The two texts of one run error: the log record's message and the short
+// event log text.
+struct MvRunError
+{
+    QString logText;
+    QString eventText;
+};
+
+// Source and identifier of the event log entries.
+extern const QString RunEventSource;
+constexpr uint32_t RunEventId = 0x40000002;
+
+// One log record: a line feed, 53 '*', the time, the report, the program,
+// 53 '-', then the message unchanged.
+QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
+                  const QDateTime& when);
+// Appends a record to "logfile.txt" in the registry's "logfile" directory.
+// Without that value nothing is written; when the file cannot be opened the
+// event log gets "Could not write to <path>" and the run ends there.
+void WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message);
+// One event log entry of error or information type.
+void WriteEventLog(bool error, const QString& text);
+// Leaves the event loop with code 1 and ends the program with exit code 1.
+[[noreturn]] void EndRun();
+// Closes the run's channels, appends the log record, writes the event log
+// entry and ends the program, in this order.
+[[noreturn]] void FailRun(const MvRunContext& run, const MvRunError& error);
+
+// The run errors. A child-side channel is the report's client channel, a
+// parent-side one its script channel.
+MvRunError ChannelCreationError(const MvCommunication& channel);
+MvRunError ChannelClosingError(const MvCommunication& channel);
+MvRunError ChannelReadError(const MvCommunication& channel, const QString& received);
+MvRunError ChannelParseError(const MvCommunication& channel, const QString& readerError);
+MvRunError DataFileOpenError(const QString& path);
+MvRunError DataFileParseError(const QString& readerError);
+MvRunError ScriptFileError(const QString& path);
+// A type element where a member name was expected, and the reverse.
+MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& parentType);
+MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object);
+MvRunError ParameterTypesError(const QString& name, const QString& type, const QString& valueType);
+MvRunError ParameterMemberError(const QString& name, const QString& type, const QString& objectType);
+
+// True when the channel has no error; otherwise the run ends.
+bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel);
+bool CheckChannelClosed(const MvRunContext& run, const MvCommunication& channel);
+
+// Ends the run for a received value that cannot be bound to the object of
+// the report parameter with this Name and Type text.
+[[noreturn]] void ReportParameterMismatch(const MvRunContext& run, const QString& name, const QString& type,
+                                          const MvObject* object, const MvObject* item);
 
 // A received value of another class than the object that refers to it.
 void ReportTypeMismatch(MvRaport* report, MvObject* object, MvObject* item, int id);

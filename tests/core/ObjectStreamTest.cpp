@@ -37,7 +37,7 @@ TEST(ObjectStream, FileHeaderBytesAndValidity)
 TEST(ObjectStream, ValueListingsCarryPointerRefAndText)
 {
     MvBool flag(false);
-    const QString xml = ToXml(flag);
+    const QString xml = ToListing(flag);
     EXPECT_TRUE(xml.startsWith(kDeclaration));
     EXPECT_TRUE(xml.contains(QRegularExpression("^<\\?xml[^>]*\\?><boolean><MvPointer>0x[0-9a-f]+"
                                                 "</MvPointer>false</boolean>$")))
@@ -47,7 +47,7 @@ TEST(ObjectStream, ValueListingsCarryPointerRefAndText)
 
     MvInt value(12);
     value.SetRef(7);
-    EXPECT_EQ(WithoutAddresses(ToXml(value)),
+    EXPECT_EQ(WithoutAddresses(ToListing(value)),
               QString(kDeclaration) +
                   "<int><MvPointer>@</MvPointer><Ref><int><MvPointer>@</MvPointer>7</int></Ref>"
                   "12</int>");
@@ -68,7 +68,7 @@ TEST(ObjectStream, ValueElementsOfEveryType)
           Case{&text, "<string><MvPointer>@</MvPointer>a&lt;b &amp; c &quot;q&quot; &apos;a&apos; "
                       "&gt;</string>"},
           Case{&accented, "<string><MvPointer>@</MvPointer>\xc3\xa1</string>"}}) {
-        EXPECT_EQ(WithoutAddresses(ToXml(*c.object)), QString(kDeclaration) + QString::fromUtf8(c.xml));
+        EXPECT_EQ(WithoutAddresses(ToListing(*c.object)), QString(kDeclaration) + QString::fromUtf8(c.xml));
     }
 }
 
@@ -128,14 +128,14 @@ TEST(ObjectStream, ReferenceTestStopsAtTheSearchedId)
     MvInt value(1);
     value.SetRef(5);
     bool result = true;
-    const QString xml = ToXml(value, MvObjectStream::RefTest, 5, &result);
+    const QString xml = ToListing(value, MvObjectStream::RefTest, 5, &result);
     EXPECT_FALSE(result);
     EXPECT_FALSE(xml.contains("Ref"));
 
-    ToXml(value, MvObjectStream::RefTest, 6, &result);
+    ToListing(value, MvObjectStream::RefTest, 6, &result);
     EXPECT_TRUE(result);
     MvInt unbound(1);
-    ToXml(unbound, MvObjectStream::RefTest, -1, &result);
+    ToListing(unbound, MvObjectStream::RefTest, -1, &result);
     EXPECT_TRUE(result);  // -1 is never found
 }
 
@@ -144,11 +144,11 @@ TEST(ObjectStream, ReferenceClearResetsOnlyTheSearchedId)
     MvInt five(1), six(1);
     five.SetRef(5);
     six.SetRef(6);
-    ToXml(five, MvObjectStream::RefClear, 5);
-    ToXml(six, MvObjectStream::RefClear, 5);
+    ToListing(five, MvObjectStream::RefClear, 5);
+    ToListing(six, MvObjectStream::RefClear, 5);
     EXPECT_EQ(five.GetRef(), -1);
     EXPECT_EQ(six.GetRef(), 6);
-    ToXml(six, MvObjectStream::RefClear, -1);
+    ToListing(six, MvObjectStream::RefClear, -1);
     EXPECT_EQ(six.GetRef(), 6);
 }
 

@@ -36,7 +36,7 @@ inline bool FromBinary(MvObject& object, const QByteArray& bytes, MvRaport* repo
 }
 
 // The XML text of an object written on a stream of the given mode.
-inline QString ToXml(MvObject& object, int mode = MvObjectStream::XmlListing, int searchedId = -1,
+inline QString ToListing(MvObject& object, int mode = MvObjectStream::XmlListing, int searchedId = -1,
                      bool* result = nullptr)
 {
     QByteArray bytes;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class MvChildProcess;
+class MvNamedEvent;
+
+// A channel between two processes over two pipes, one document each way.
+// Child side: the process's own standard input and output. Parent side: a
+// program started on two new pipes. Everything written is buffered and sent
+// with one write by Flush; closing the write end ends the document. Once the
+// error text is set, flushing, reading and starting a process do nothing.
+class MvCommunication
+{
+public:
+    // Longest time a parent waits for its child's ready signal.
+    static constexpr int ClientReadyTimeout = 5000;
+    static const char* const ScriptReplyTerminator;
+    static const char* const XmlDeclaration;
+    static const char* const EmptyDocument;
+
+    // Child side on standard input and output; with the event it opens the
+    // handshake event that its parent created.
+    explicit MvCommunication(bool useEvent);
+    // Parent side for a script interpreter: hidden, no event.
+    MvCommunication(int readMode, const QString& program, const QString& argument);
+    // Parent side for a report program.
+    MvCommunication(const QString& program, const QString& argument, bool showWindow, bool useEvent);
+    MvCommunication(const MvCommunication&) = delete;
+    MvCommunication& operator=(const MvCommunication&) = delete;
+    // Closes what is still open. The child process is never ended.
+    virtual ~MvCommunication();
+
+    bool StartElement(const QString& name);
+    bool EndElement();
+    bool WriteText(const QString& text);
+    bool Write(const QString& text);
+    bool Flush();
+    // Read mode 1: up to the first ScriptReplyTerminator; otherwise to the
+    // end of the stream.
+    bool Read(QByteArray& data);
+    bool CloseRead();
+    // False when the child has ended with an exit code other than 0.
+    bool CheckChild();
+
+    const QString& GetError() const { return m_oError; }
+    const QString& GetCommandLine() const { return m_oCommandLine; }
+    bool IsChildSide() const { return m_bChildSide; }
+    int GetReadMode() const { return m_nReadMode; }
+
+    // The five XML special characters as entities; everything else unchanged.
+    static QString Escape(const QString& text);
+    // The handshake event's name: "MERVAN_Client", or $PAGINOR_EVENT_NAME when
+    // set, so that test runs side by side keep to their own pairs.
+    static QString EventName();
+
+private:
+    void Connect(int readMode, const QString& program, const QString& argument, bool showWindow, bool useEvent);
+    bool CreateEvent();
+    void StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd);
+    void SetError(const QString& what, int code);
+    bool ReadChunk(QByteArray& chunk, bool& end);
+    bool ReadToEnd(QByteArray& data);
+    bool ReadToMarker(QByteArray& data);
+    bool BeginRead(QByteArray& data);
+    bool FinishRead();
+    bool CloseHandle(int& fd);
+
+    std::vector<QString> m_oOpenElements;
+    std::unique_ptr<MvChildProcess> m_hProcess;
+    int m_hWrite = -1;
+    int m_hRead = -1;
+    std::unique_ptr<MvNamedEvent> m_hEvent;
+    QString m_oCommandLine;
+    QString m_oError;
+    bool m_bHeaderWritten = false;
+    QByteArray m_oOutBuffer;
+    bool m_bShowWindow = false;
+    bool m_bUseEvent = false;
+    bool m_bChildSide = false;
+    std::unique_ptr<char[]> m_pReadBuffer;
+    int m_nReadMode = 0;
+    // The child's output taken in while our document was being written to it;
+    // a read returns these bytes first.
+    QByteArray m_oDrained;
+};

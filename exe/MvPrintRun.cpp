@@ -1,0 +1,36 @@
+#include "MvPrintRun.h"
+
+#include "MvPageContext.h"
+#include "MvPaper.h"
+#include "MvPrinterPlatform.h"
+
+#include <QPrinter>
+
+QPrinter* g_Printer = nullptr;
+
+void PrinterNewPage(MvPageContext*, void*)
+{
+    if (g_Printer)
+        g_Printer->newPage();
+}
+
+bool SetupPrinterAndPage(QPrinter* printer, const MvPaper& paper, int numCopies, int runFlag,
+                         MvPageContext* context)
+{
+    paper.ApplyToPrinter(printer);
+    // The paper set-up turns file output off, so the PDF file comes after it.
+    RedirectToPdfFile(printer);
+    printer->setCopyCount(numCopies);
+
+    context->SetNewPageCallback(PrinterNewPage);
+    context->SetRunFlag(runFlag);
+    context->SetDevice(printer);
+    const bool upright = paper.IsPortrait.value;
+    const int width = upright ? paper.Size.SizeX.value : paper.Size.SizeY.value;
+    const int height = upright ? paper.Size.SizeY.value : paper.Size.SizeX.value;
+    context->SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value,
+                      paper.TopMargin.value, paper.BottomMargin.value, paper.HeaderSize.value,
+                      paper.FooterSize.value);
+    context->SetPageRect(0, 0, context->GetPaperWidth(), context->GetPaperHeight());
+    return true;
+}
