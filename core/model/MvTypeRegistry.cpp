@@ -1,6 +1,10 @@
 #include "MvTypeRegistry.h"
 
+#include "MvData.h"
+#include "MvExeAttr.h"
+#include "MvNamedObject.h"
 #include "MvObject.h"
+#include "MvRaportParameter.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -67,7 +71,13 @@ MvObject* CreateObject(int code)
     case 2: return new MvInt;
     case 3: return new MvString;
     case 4: return new MvULong;
+    case 21: return new MvExeAttr;
+    case 22: return new MvRaportParameter;
+    case 25: return new MvDataRow;
     case 28: return new MvFloat;
+    case 30: return new MvData;
+    case 32: return new MvNamedObject;
+    case 34: return new MvTable;
     case 35: return new MvByteArray;
     default: return nullptr;
     }
