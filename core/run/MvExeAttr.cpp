@@ -141,13 +141,14 @@ bool MvExeAttr::ReadBinary(MvObjectStream& stream)
     // A count that the data left cannot hold is a corrupt file.
     if (!stream.Ok() || count < 0 || !stream.CanRead(qint64(count) * kMinParameterBytes))
         return false;
-    m_Parameters.clear();
+    std::list<MvRaportParameter> parameters;
     for (int32_t i = 0; i < count; ++i) {
         MvRaportParameter parameter;
         if (!parameter.ReadBinary(stream))
             return false;
-        m_Parameters.push_back(parameter);
+        parameters.push_back(parameter);
     }
+    m_Parameters.swap(parameters);
     MvObject* members[] = {&FromFile,   &Script,     &DataFile,   &ReportName,   &ReportDesc,
                            &NumCopies,  &InitialEditorSize, &ExeSrcFile, &ScrExt, &ScriptBefore,
                            &ScrInSub,   &DataInSub,  &IsExecuted};
