@@ -1,10 +1,11 @@
 #pragma once
 
+#include "MvExeAttr.h"
 #include "MvObject.h"
 #include "MvReceivedData.h"
 
 // The report document. Only what reading objects needs so far: whether the
-// report is read for execution, and the data it received.
+// report is read for execution, its parameters, and the data it received.
 class MvRaport : public MvObject
 {
 public:
@@ -13,8 +14,10 @@ public:
     int GetExecuteOnLoad() const { return m_ExecuteOnLoad; }
     void SetExecuteOnLoad(int flag) { m_ExecuteOnLoad = flag; }
     MvReceivedData& GetReceivedData() { return m_ReceivedData; }
+    MvExeAttr& GetExeAttr() { return m_ExeAttr; }
 
 private:
+    MvExeAttr m_ExeAttr;
     MvReceivedData m_ReceivedData;
     int m_ExecuteOnLoad = 0;
 };

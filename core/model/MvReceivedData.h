@@ -1,28 +1,40 @@
 #pragma once
 
-#include "MvObject.h"
+#include <QString>
 
 #include <memory>
-#include <vector>
 
-// The data a report received for one run. Only the look-up by id so far.
+class MvBaseData;
+class MvData;
+class MvObject;
+
+// What a report received in one run: the first data set, with the items of
+// every later set appended to it, and the scope in which objects look their
+// values up (the whole set, or one table row while a container repeats).
 class MvReceivedData
 {
 public:
-    // Takes ownership of a received item.
-    void Add(MvObject* item) { m_Items.emplace_back(item); }
-    bool FindById(int id, MvObject** out) const
-    {
-        for (const auto& item : m_Items) {
-            if (item->GetRef() == id) {
-                *out = item.get();
-                return true;
-            }
-        }
-        *out = nullptr;
-        return false;
-    }
+    MvReceivedData();
+    ~MvReceivedData();
+    MvReceivedData(const MvReceivedData&) = delete;
+    MvReceivedData& operator=(const MvReceivedData&) = delete;
+
+    // Takes ownership of a received data set.
+    void Add(MvData* set);
+    void Clear();
+    void Reset() { Clear(); }
+    bool HasData() const { return m_Data != nullptr; }
+    MvData* GetData() const { return m_Data.get(); }
+
+    // The item with this Ref id in the scope; the whole set becomes the scope
+    // when none was set.
+    bool FindById(int id, MvObject** out);
+    MvObject* FindByName(const QString& name);
+
+    void SetCurrent(MvBaseData* scope) { m_Scope = scope; }
+    MvBaseData* GetCurrent() const { return m_Scope; }
 
 private:
-    std::vector<std::unique_ptr<MvObject>> m_Items;
+    std::unique_ptr<MvData> m_Data;
+    MvBaseData* m_Scope = nullptr;
 };

@@ -1,10 +1,15 @@
 #include "MvTypeRegistry.h"
 
 #include "MvColor.h"
+#include "MvData.h"
+#include "MvExeAttr.h"
 #include "MvFontAttr.h"
+#include "MvNamedObject.h"
 #include "MvObject.h"
 #include "MvPaper.h"
 #include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvRaportParameter.h"
 #include "MvRect.h"
 #include "MvValues.h"
 
@@ -79,7 +84,13 @@ MvObject* CreateObject(int code)
     case 14: return new MvQtRapObjects;
     case 18: return new MvRect;
     case 19: return new MvPaper;
+    case 21: return new MvExeAttr;
+    case 22: return new MvRaportParameter;
+    case 25: return new MvDataRow;
     case 28: return new MvFloat;
+    case 30: return new MvData;
+    case 32: return new MvNamedObject;
+    case 34: return new MvTable;
     case 35: return new MvByteArray;
     default: return nullptr;
     }

@@ -300,6 +300,24 @@ bool MvByteArray::WriteResource(MvObjectStream& stream)
 
 bool MvByteArray::ReadResource(MvObjectStream& stream)
 {
-    stream >> value;
+    uint32_t length = 0;
+    stream >> length;
+    if (!stream.Ok())
+        return false;
+    if (length == 0xFFFFFFFFu) {
+        value = QByteArray();
+        return true;
+    }
+    // A length beyond the data left is a corrupt file, not a short resource.
+    if (!stream.CanRead(length)) {
+        stream.GetDataStream()->setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (length > 0 && stream.GetDataStream()->readRawData(bytes.data(), int(length)) != int(length)) {
+        stream.GetDataStream()->setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    value = bytes;
     return stream.Ok();
 }

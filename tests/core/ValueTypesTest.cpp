@@ -1,3 +1,4 @@
+#include "MvData.h"
 #include "MvObjectStream.h"
 #include "MvRaport.h"
 #include "MvStreamTestSupport.h"
@@ -209,6 +210,12 @@ TEST(ValueTypes, ByteArrayResourceFormHasNoBasePart)
 class ResolveRefTest : public ::testing::Test
 {
 protected:
+    void Receive(MvObject* item)
+    {
+        auto* set = new MvData;
+        set->AppendChild(item);
+        report.GetReceivedData().Add(set);
+    }
     void SetUp() override
     {
         InitTypeRegistry();
@@ -221,7 +228,7 @@ TEST_F(ResolveRefTest, ReceivedItemOfTheSameClassReplacesTheStoredValue)
 {
     auto* received = new MvInt(42);
     received->SetRef(3);
-    report.GetReceivedData().Add(received);
+    Receive(received);
 
     MvInt stored(5);
     stored.SetRef(3);
@@ -238,7 +245,7 @@ TEST_F(ResolveRefTest, NothingIsBoundWithoutRefExecutionOrItem)
 {
     auto* received = new MvInt(42);
     received->SetRef(3);
-    report.GetReceivedData().Add(received);
+    Receive(received);
 
     MvInt unbound(5);
     MvInt read;
@@ -261,7 +268,7 @@ TEST_F(ResolveRefTest, ReceivedItemOfAnotherClassIsNotConverted)
 {
     auto* received = new MvString("42");
     received->SetRef(3);
-    report.GetReceivedData().Add(received);
+    Receive(received);
 
     MvInt stored(5);
     stored.SetRef(3);

@@ -1,0 +1,110 @@
+#include "MvData.h"
+
+#include "MvExeAttr.h"
+#include "MvRaport.h"
+
+MvBaseData::~MvBaseData() = default;
+
+bool MvBaseData::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!member)
+        return false;
+    // Only tables take rows; a stray row is dropped by the caller.
+    if (ExactCast<MvDataRow>(member))
+        return true;
+    if (!ExactCast<MvTable>(member)) {
+        int id = 0;
+        if (!report || !report->GetExeAttr().ParameterIdByName(member->GetName(), id)) {
+            // Nothing in the report asks for this value.
+            if (deleteMember)
+                *deleteMember = true;
+            return true;
+        }
+        member->SetName(QString());
+        member->SetRef(id);
+    }
+    AppendChild(member);
+    if (deleteMember)
+        *deleteMember = false;
+    return true;
+}
+
+MvDataRow* MvBaseData::FirstRow() { return nullptr; }
+MvDataRow* MvBaseData::NextRow() { return nullptr; }
+
+MvObject* MvBaseData::FindByName(const QString& name)
+{
+    for (const auto& child : m_Children)
+        if (child->GetName() == name)
+            return child.get();
+    return nullptr;
+}
+
+bool MvBaseData::FindById(int id, MvObject** out)
+{
+    for (const auto& child : m_Children) {
+        if (child->GetRef() == id) {
+            *out = child.get();
+            return true;
+        }
+    }
+    *out = nullptr;
+    return false;
+}
+
+MvObject* MvBaseData::Child(int index) const
+{
+    return index >= 0 && index < ChildCount() ? m_Children[std::size_t(index)].get() : nullptr;
+}
+
+void MvBaseData::AppendChild(MvObject* child)
+{
+    if (child)
+        m_Children.emplace_back(child);
+}
+
+void MvBaseData::MoveChildrenTo(MvBaseData& target)
+{
+    if (&target == this)
+        return;
+    for (auto& child : m_Children)
+        target.m_Children.push_back(std::move(child));
+    m_Children.clear();
+}
+
+MvTable::~MvTable() = default;
+
+bool MvTable::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!member)
+        return false;
+    if (!MvBaseData::SetMember(member, report, deleteMember))
+        return false;
+    if (auto* row = ExactCast<MvDataRow>(member)) {
+        m_Rows.emplace_back(row);
+        if (deleteMember)
+            *deleteMember = false;
+    }
+    return true;
+}
+
+MvDataRow* MvTable::FirstRow()
+{
+    if (m_Rows.empty())
+        return nullptr;
+    m_Cursor = 0;
+    return m_Rows.front().get();
+}
+
+MvDataRow* MvTable::NextRow()
+{
+    if (m_Rows.empty() || m_Cursor >= m_Rows.size())
+        return nullptr;
+    ++m_Cursor;
+    return m_Cursor < m_Rows.size() ? m_Rows[m_Cursor].get() : nullptr;
+}
+
+MvDataRow* MvTable::Row(int index) const
+{
+    return index >= 0 && index < RowCount() ? m_Rows[std::size_t(index)].get() : nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "MvObject.h"
+
+#include <memory>
+#include <vector>
+
+class MvDataRow;
+
+// Common part of received data sets, table rows and tables: the received
+// items in the order they arrived. Items are bound to report parameters by
+// member name as they are added.
+class MvBaseData : public MvObject
+{
+public:
+    MvBaseData() = default;
+    // Received data is never copied.
+    MvBaseData(const MvBaseData&) = delete;
+    MvBaseData& operator=(const MvBaseData&) = delete;
+    ~MvBaseData() override;
+
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+
+    virtual MvDataRow* FirstRow();
+    virtual MvDataRow* NextRow();
+    // First direct child with exactly this member name, or null.
+    virtual MvObject* FindByName(const QString& name);
+    // First direct child with this Ref id; false and null when there is none.
+    virtual bool FindById(int id, MvObject** out);
+
+    int ChildCount() const { return int(m_Children.size()); }
+    MvObject* Child(int index) const;
+    // Takes ownership of the object and appends it as it is.
+    void AppendChild(MvObject* child);
+    // Moves every child, in order, to the end of another data object.
+    void MoveChildrenTo(MvBaseData& target);
+
+private:
+    std::vector<std::unique_ptr<MvObject>> m_Children;
+};
+
+// One received data set.
+class MvData : public MvBaseData
+{
+public:
+    int GetType() const override { return 30; }
+};
+
+// One row of a table.
+class MvDataRow : public MvBaseData
+{
+public:
+    int GetType() const override { return 25; }
+};
+
+// A table: named values like a data set, and its rows with a cursor.
+class MvTable : public MvBaseData
+{
+public:
+    ~MvTable() override;
+
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    int GetType() const override { return 34; }
+
+    // The first row, and the cursor back on it; null without rows.
+    MvDataRow* FirstRow() override;
+    // Advances the cursor; null once it stands past the last row, where it stays.
+    MvDataRow* NextRow() override;
+
+    int RowCount() const { return int(m_Rows.size()); }
+    MvDataRow* Row(int index) const;
+
+private:
+    std::vector<std::unique_ptr<MvDataRow>> m_Rows;
+    std::size_t m_Cursor = 0;
+};

@@ -1,0 +1,132 @@
+#include "MvRaportParameter.h"
+
+#include "MvObjectStream.h"
+#include "MvValues.h"
+
+bool g_CompareParametersByName = true;
+
+namespace {
+
+// A member element holding a temporary value element.
+void WriteMemberXML(MvObjectStream& stream, const char* name, MvObject&& value)
+{
+    stream << MvXMLStart(QLatin1String(name)) << &value << MvXMLEnd();
+}
+
+}  // namespace
+
+MvRaportParameter::MvRaportParameter(const MvRaportParameter& other)
+    : MvObject(),
+      Name(other.Name),
+      Id(other.Id),
+      Type(other.Type),
+      Mandatory(other.Mandatory),
+      IsIn(other.IsIn),
+      Description(other.Description)
+{
+}
+
+MvRaportParameter& MvRaportParameter::operator=(const MvRaportParameter& other)
+{
+    Name = other.Name;
+    Id = other.Id;
+    Type = other.Type;
+    Mandatory = other.Mandatory;
+    IsIn = other.IsIn;
+    Description = other.Description;
+    return *this;
+}
+
+MvRaportParameter::~MvRaportParameter() = default;
+
+bool MvRaportParameter::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!member || !MvObject::SetMember(member, report, deleteMember))
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Name") || name == QLatin1String("Type")
+        || name == QLatin1String("Description")) {
+        const MvString* text = ExactCast<MvString>(member);
+        if (!text)
+            return false;
+        (name == QLatin1String("Name") ? Name
+         : name == QLatin1String("Type") ? Type
+                                         : Description) = text->value;
+        return true;
+    }
+    if (name == QLatin1String("Id")) {
+        const MvInt* id = ExactCast<MvInt>(member);
+        if (!id)
+            return false;
+        Id = id->value;
+        return true;
+    }
+    if (name == QLatin1String("Mandatory") || name == QLatin1String("IsIn")) {
+        const MvBool* flag = ExactCast<MvBool>(member);
+        if (!flag)
+            return false;
+        (name == QLatin1String("Mandatory") ? Mandatory : IsIn) = flag->value;
+        return true;
+    }
+    return false;
+}
+
+bool MvRaportParameter::Write(MvObjectStream& stream)
+{
+    return stream.IsBinary() ? WriteBinary(stream) : WriteXMLForm(stream);
+}
+
+bool MvRaportParameter::WriteBinary(MvObjectStream& stream)
+{
+    MvObject::WriteBinary(stream);
+    stream << Name << int32_t(Id) << Type << uint8_t(Mandatory ? 1 : 0) << uint8_t(IsIn ? 1 : 0)
+           << Description;
+    return stream.Ok();
+}
+
+bool MvRaportParameter::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvObject::ReadBinary(stream))
+        return false;
+    QString name, type, description;
+    int32_t id = 0;
+    bool mandatory = false, isIn = false;
+    stream >> name >> id >> type >> mandatory >> isIn >> description;
+    if (!stream.Ok())
+        return false;
+    Name = name;
+    Id = id;
+    Type = type;
+    Mandatory = mandatory;
+    IsIn = isIn;
+    Description = description;
+    ResolveRef(stream);
+    return true;
+}
+
+bool MvRaportParameter::WriteXMLForm(MvObjectStream& stream)
+{
+    stream << MvXMLStart(QStringLiteral("MvReportParameter"));
+    if (!WriteXML(stream)) {
+        stream << MvXMLEnd();
+        return false;
+    }
+    WriteMemberXML(stream, "Name", MvString(Name));
+    WriteMemberXML(stream, "Id", MvInt(Id));
+    WriteMemberXML(stream, "Type", MvString(Type));
+    WriteMemberXML(stream, "Mandatory", MvBool(Mandatory));
+    WriteMemberXML(stream, "IsIn", MvBool(IsIn));
+    WriteMemberXML(stream, "Description", MvString(Description));
+    stream << MvXMLEnd();
+    return true;
+}
+
+bool MvRaportParameter::operator==(const MvRaportParameter& other) const
+{
+    return g_CompareParametersByName ? Name == other.Name : Id == other.Id;
+}
+
+bool MvRaportParameter::operator<(const MvRaportParameter& other) const
+{
+    return g_CompareParametersByName ? Name < other.Name : Id < other.Id;
+}

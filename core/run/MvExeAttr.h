@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MvObject.h"
+#include "MvRaportParameter.h"
+#include "MvValues.h"
+
+#include <QString>
+
+#include <list>
+
+// Where a report's data comes from: the values of FromFile.
+enum MvTransferMode {
+    TransferModePipe = 0,         // document on standard input, answer on standard output
+    TransferModeFile = 1,         // document from the report's data file
+    TransferModeExportedFun = 2,  // no application data; a run treats it as TransferModeNothing
+    TransferModeNothing = 3,      // no application data
+};
+
+// A report's executable attributes: data source, script, executed mark,
+// copies, title and the list of report parameters.
+class MvExeAttr : public MvObject
+{
+public:
+    MvExeAttr();
+    // Copy the attributes and parameters; the own name and Ref id stay.
+    MvExeAttr(const MvExeAttr& other);
+    MvExeAttr& operator=(const MvExeAttr& other);
+    ~MvExeAttr() override;
+
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool Write(MvObjectStream& stream) override;
+    bool ReadBinary(MvObjectStream& stream) override;
+    bool WriteBinary(MvObjectStream& stream) override;
+    int GetType() const override { return 21; }
+
+    // Look-ups; each sets the comparison key of parameters as it searches.
+    bool ParameterIdByName(const QString& name, int& id);
+    bool ParameterById(int id, MvRaportParameter*& parameter);
+    QString ParameterName(int id);
+    QString ParameterType(int id);
+    QString ParameterDescription(int id);
+
+    std::list<MvRaportParameter>& Parameters() { return m_Parameters; }
+    const std::list<MvRaportParameter>& Parameters() const { return m_Parameters; }
+
+    // Writes the text as UTF-8 into the file; false only when it cannot be opened.
+    static bool WriteTextFile(const QString& path, const QString& text);
+
+    MvString ExeSrcFile;
+    MvString ScrExt;
+    MvString ScriptBefore;
+    MvBool Script;
+    MvBool ScrInSub;
+    MvBool DataInSub;
+    MvBool IsExecuted;
+    MvInt FromFile;
+    MvString DataFile;
+    MvString ReportName;
+    MvString ReportDesc;
+    MvInt NumCopies;
+    MvInt InitialEditorSize;
+
+private:
+    bool WriteXMLForm(MvObjectStream& stream);
+    void CopyMembers(const MvExeAttr& other);
+
+    std::list<MvRaportParameter> m_Parameters;
+};

@@ -1,0 +1,228 @@
+#include "MvData.h"
+#include "MvExeAttr.h"
+#include "MvRaport.h"
+#include "MvReceivedData.h"
+#include "MvValues.h"
+#include "ObjectBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T>
+T* Named(T* object, const char* name)
+{
+    object->SetName(QString::fromLatin1(name));
+    return object;
+}
+
+// A report with the parameters b (Id 7) and v (Id 9), and the reader's
+// delete contract: the flag is set before every SetMember and the member is
+// deleted when it is still set afterwards.
+class ReceivedDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddParameter("b", 7);
+        AddParameter("v", 9);
+    }
+
+    void AddParameter(const char* name, int id)
+    {
+        MvRaportParameter parameter;
+        parameter.Name = QString::fromLatin1(name);
+        parameter.Id = id;
+        report.GetExeAttr().Parameters().push_back(parameter);
+    }
+
+    bool Give(MvObject& receiver, MvObject* member)
+    {
+        bool deleteMember = true;
+        const bool ok = receiver.SetMember(member, &report, &deleteMember);
+        if (deleteMember)
+            delete member;
+        return ok;
+    }
+
+    MvRaport report;
+};
+
+TEST_F(ReceivedDataTest, ItemsBindByNameAndUnknownOnesAreDropped)
+{
+    MvData set;
+    EXPECT_TRUE(Give(set, Named(new MvInt(1), "a")));
+    EXPECT_TRUE(Give(set, Named(new MvString(QStringLiteral("x")), "b")));
+    EXPECT_FALSE(set.SetMember(nullptr, &report, nullptr));
+
+    ASSERT_EQ(set.ChildCount(), 1);
+    auto* bound = ExactCast<MvString>(set.Child(0));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_TRUE(bound->GetName().isEmpty());
+    EXPECT_EQ(bound->GetRef(), 7);
+    EXPECT_EQ(bound->value, QStringLiteral("x"));
+    EXPECT_EQ(set.FindByName(QStringLiteral("b")), nullptr);
+
+    MvObject* found = reinterpret_cast<MvObject*>(1);
+    EXPECT_TRUE(set.FindById(7, &found));
+    EXPECT_EQ(found, bound);
+    EXPECT_FALSE(set.FindById(9, &found));
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ReceivedDataTest, WithoutReportEveryValueIsDropped)
+{
+    MvData set;
+    bool deleteMember = false;
+    MvInt value(1);
+    value.SetName(QStringLiteral("b"));
+    EXPECT_TRUE(set.SetMember(&value, nullptr, &deleteMember));
+    EXPECT_TRUE(deleteMember);
+    EXPECT_EQ(set.ChildCount(), 0);
+}
+
+TEST_F(ReceivedDataTest, TablesKeepTheirNameAndBindTheValuesOfTheirRows)
+{
+    auto* table = Named(new MvTable, "t");
+    for (int i = 0; i < 2; ++i) {
+        auto* row = Named(new MvDataRow, "r");
+        EXPECT_TRUE(Give(*row, Named(new MvInt(10 + i), "v")));
+        EXPECT_TRUE(Give(*row, Named(new MvInt(20 + i), "w")));
+        EXPECT_TRUE(Give(*row, Named(new MvDataRow, "inner")));  // a row in a row is dropped
+        EXPECT_TRUE(Give(*table, row));
+    }
+    EXPECT_TRUE(Give(*table, Named(new MvString(QStringLiteral("s")), "b")));
+
+    MvData set;
+    EXPECT_TRUE(Give(set, table));
+    EXPECT_TRUE(Give(set, Named(new MvDataRow, "r")));  // a row outside a table is dropped
+
+    ASSERT_EQ(set.ChildCount(), 1);
+    EXPECT_EQ(set.FindByName(QStringLiteral("t")), table);
+    EXPECT_EQ(table->GetRef(), -1);
+    ASSERT_EQ(table->RowCount(), 2);
+    EXPECT_EQ(table->ChildCount(), 1);  // the bound string, not the rows
+    for (int i = 0; i < 2; ++i) {
+        MvDataRow* row = table->Row(i);
+        ASSERT_EQ(row->ChildCount(), 1);
+        MvObject* item = nullptr;
+        ASSERT_TRUE(row->FindById(9, &item));
+        EXPECT_EQ(ExactCast<MvInt>(item)->value, 10 + i);
+    }
+    // Look-ups see direct children only.
+    MvObject* item = nullptr;
+    EXPECT_FALSE(set.FindById(9, &item));
+}
+
+TEST_F(ReceivedDataTest, TableCursorRunsThroughTheRowsAndStaysPastTheEnd)
+{
+    MvTable table;
+    EXPECT_EQ(table.FirstRow(), nullptr);
+    EXPECT_EQ(table.NextRow(), nullptr);
+
+    MvDataRow* rows[3];
+    for (MvDataRow*& row : rows) {
+        row = new MvDataRow;
+        ASSERT_TRUE(Give(table, row));
+    }
+    // The cursor starts on the first row, so NextRow alone gives the second.
+    EXPECT_EQ(table.NextRow(), rows[1]);
+
+    EXPECT_EQ(table.FirstRow(), rows[0]);
+    EXPECT_EQ(table.NextRow(), rows[1]);
+    EXPECT_EQ(table.NextRow(), rows[2]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(table.NextRow(), nullptr);
+    EXPECT_EQ(table.FirstRow(), rows[0]);
+
+    MvBaseData& base = table;
+    EXPECT_EQ(base.NextRow(), rows[1]);
+    MvData set;
+    EXPECT_EQ(set.FirstRow(), nullptr);
+    EXPECT_EQ(set.NextRow(), nullptr);
+}
+
+TEST_F(ReceivedDataTest, LaterSetsAppendAndTheFirstItemWithAnIdWins)
+{
+    MvReceivedData received;
+    MvObject* found = nullptr;
+    EXPECT_FALSE(received.HasData());
+    EXPECT_FALSE(received.FindById(7, &found));
+    EXPECT_EQ(received.FindByName(QStringLiteral("t")), nullptr);
+
+    auto* first = new MvData;
+    Give(*first, Named(new MvString(QStringLiteral("first")), "b"));
+    received.Add(first);
+    EXPECT_TRUE(received.HasData());
+    EXPECT_EQ(received.GetCurrent(), first);
+
+    auto* second = new MvData;
+    Give(*second, Named(new MvString(QStringLiteral("second")), "b"));
+    Give(*second, Named(new MvInt(5), "v"));
+    received.Add(second);  // emptied and deleted
+
+    EXPECT_EQ(received.GetData(), first);
+    EXPECT_EQ(received.GetCurrent(), first);
+    ASSERT_EQ(first->ChildCount(), 3);
+    EXPECT_EQ(ExactCast<MvString>(first->Child(1))->value, QStringLiteral("second"));
+    ASSERT_TRUE(received.FindById(7, &found));
+    EXPECT_EQ(ExactCast<MvString>(found)->value, QStringLiteral("first"));
+    ASSERT_TRUE(received.FindById(9, &found));
+    EXPECT_EQ(ExactCast<MvInt>(found)->value, 5);
+}
+
+TEST_F(ReceivedDataTest, ScopeFollowsTheCurrentRowAndClearLeavesNone)
+{
+    auto* table = Named(new MvTable, "t");
+    auto* row = new MvDataRow;
+    Give(*row, Named(new MvInt(3), "v"));
+    Give(*table, row);
+    auto* set = new MvData;
+    Give(*set, table);
+    Give(*set, Named(new MvInt(4), "v"));
+
+    MvReceivedData received;
+    received.Add(set);
+    EXPECT_EQ(received.FindByName(QStringLiteral("t")), table);
+
+    MvObject* found = nullptr;
+    received.SetCurrent(row);
+    ASSERT_TRUE(received.FindById(9, &found));
+    EXPECT_EQ(ExactCast<MvInt>(found)->value, 3);
+    received.SetCurrent(nullptr);  // no scope: the whole set becomes it again
+    ASSERT_TRUE(received.FindById(9, &found));
+    EXPECT_EQ(ExactCast<MvInt>(found)->value, 4);
+    EXPECT_EQ(received.GetCurrent(), set);
+
+    received.SetCurrent(row);
+    received.Clear();
+    EXPECT_FALSE(received.HasData());
+    EXPECT_EQ(received.GetCurrent(), nullptr);
+    EXPECT_FALSE(received.FindById(9, &found));
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ReceivedDataTest, ObjectsReadForExecutionTakeTheBoundValue)
+{
+    auto* set = new MvData;
+    Give(*set, Named(new MvInt(42), "v"));
+    report.GetReceivedData().Add(set);
+    report.SetExecuteOnLoad(1);
+
+    MvInt stored(5);
+    stored.SetRef(9);
+    const QByteArray bytes = BinaryOf(stored);
+
+    MvInt read;
+    ASSERT_TRUE(ReadFrom(bytes, read, &report));
+    EXPECT_EQ(read.value, 42);
+    EXPECT_EQ(read.GetRef(), 9);
+    EXPECT_EQ(MvInt::LastRead(), 5);
+
+    report.SetExecuteOnLoad(0);
+    MvInt editing;
+    ASSERT_TRUE(ReadFrom(bytes, editing, &report));
+    EXPECT_EQ(editing.value, 5);
+}
+
+}  // namespace
