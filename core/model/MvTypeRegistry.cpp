@@ -82,6 +82,7 @@ MvObject* CreateObject(int code)
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
+    case 15: return new MvRaport;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 21: return new MvExeAttr;
