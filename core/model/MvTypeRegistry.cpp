@@ -11,6 +11,8 @@
 #include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
+#include "MvText.h"
+#include "MvTextAtoms.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -77,12 +79,15 @@ MvObject* CreateObject(int code)
     case 2: return new MvInt;
     case 3: return new MvString;
     case 4: return new MvULong;
+    case 5: return new MvAddText;
     case 6: return new MvColor;
     case 8: return new MvFontAttr;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
     case 15: return new MvRaport;
+    case 16: return new MvText;
+    case 17: return new MvTxtAtom;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 21: return new MvExeAttr;
