@@ -9,6 +9,7 @@
 #include "MvPaper.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
+#include "MvScript.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ MvObject* CreateObject(int code)
     case 25: return new MvDataRow;
     case 28: return new MvFloat;
     case 30: return new MvData;
+    case 31: return new MvScript;
     case 32: return new MvNamedObject;
     case 34: return new MvTable;
     case 35: return new MvByteArray;
