@@ -7,6 +7,8 @@
 #include "MvNamedObject.h"
 #include "MvObject.h"
 #include "MvPaper.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
 #include "MvScript.h"
@@ -80,6 +82,8 @@ MvObject* CreateObject(int code)
     case 8: return new MvFontAttr;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
+    case 14: return new MvQtRapObjects;
+    case 15: return new MvRaport;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 21: return new MvExeAttr;

@@ -1,0 +1,398 @@
+#include "MvQtRapObjects.h"
+
+#include "MvHelpers.h"
+#include "MvMemberIO.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvTypeRegistry.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool Contains(const QRect& rect, const QPoint& point)
+{
+    return point.x() >= rect.left() && point.x() <= rect.right() && point.y() >= rect.top()
+           && point.y() <= rect.bottom();
+}
+
+bool StrictlyInside(const QRect& inner, const QRect& outer)
+{
+    return outer.left() < inner.left() && inner.right() < outer.right() && outer.top() < inner.top()
+           && inner.bottom() < outer.bottom();
+}
+
+// a goes before b only when every field of a is smaller than b's.
+bool FontBefore(const MvFontAttr& a, const MvFontAttr& b)
+{
+    return a.Color.r.value < b.Color.r.value && a.Color.g.value < b.Color.g.value
+           && a.Color.b.value < b.Color.b.value && a.BgColor.r.value < b.BgColor.r.value
+           && a.BgColor.g.value < b.BgColor.g.value && a.BgColor.b.value < b.BgColor.b.value
+           && a.FontSize.value < b.FontSize.value && a.Aligin.value < b.Aligin.value
+           && a.Rotation.value < b.Rotation.value && a.FontName.value < b.FontName.value
+           && a.FontStyle.value < b.FontStyle.value;
+}
+
+// Writes one object into a throw-away listing in a scan mode.
+bool ScanObject(MvRapObject* object, MvQtRapObjects* container, int mode, int id)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, container);
+    stream.SetMode(mode);
+    stream.SetSearchedId(id);
+    object->Write(stream);
+    return stream.GetResult();
+}
+
+}  // namespace
+
+MvQtRapObjects::MvQtRapObjects()
+    : m_Cursor(m_Objects.end()), m_FooterStart(m_Objects.end()), m_BodyStart(m_Objects.end())
+{
+}
+
+MvQtRapObjects::~MvQtRapObjects() { Clear(); }
+
+void MvQtRapObjects::Clear()
+{
+    for (MvRapObject* object : m_Objects)
+        delete object;
+    m_Objects.clear();
+    m_Fonts.clear();
+    m_Cursor = m_FooterStart = m_BodyStart = m_Objects.end();
+}
+
+bool MvQtRapObjects::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+{
+    if (!MvObject::SetMember(member, report, deleteMember) || !member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Ref"))
+        return true;
+    if (name == QLatin1String("obj")) {
+        auto* object = dynamic_cast<MvRapObject*>(member);
+        if (!object)
+            return false;
+        AppendObject(object);
+        if (deleteMember)
+            *deleteMember = false;
+        return true;
+    }
+    if (name == QLatin1String("font")) {
+        const MvFontAttr* font = ExactCast<MvFontAttr>(member);
+        if (!font)
+            return false;
+        m_Fonts.push_back(*font);
+        return true;
+    }
+    return false;
+}
+
+bool MvQtRapObjects::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    return WriteClassXML(stream, "MvQtRapObjects", *this, [&] {
+        for (MvFontAttr& font : m_Fonts)
+            WriteMemberXML(stream, "font", font);
+        // Members of repeating containers travel inside their container.
+        for (MvRapObject* object : m_Objects)
+            if (!object->IsMember())
+                WriteMemberXML(stream, "obj", *object);
+    });
+}
+
+bool MvQtRapObjects::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvObject::WriteBinary(stream))
+        return false;
+    stream << int32_t(m_Fonts.size());
+    for (MvFontAttr& font : m_Fonts)
+        font.Write(stream);
+    for (int band : {BandHeader, BandFooter, BandBody}) {
+        auto inSection = [band](const MvRapObject* o) {
+            return o->Localization.value == band && !o->IsMember();
+        };
+        stream << int32_t(std::count_if(m_Objects.begin(), m_Objects.end(), inSection));
+        for (MvRapObject* object : m_Objects) {
+            if (!inSection(object))
+                continue;
+            stream << uint8_t(object->GetType());
+            object->Write(stream);
+        }
+    }
+    return stream.Ok();
+}
+
+bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvObject::ReadBinary(stream))
+        return false;
+    ResolveRef(stream);
+
+    int32_t fontCount = 0;
+    stream >> fontCount;
+    // Every entry takes at least one byte: a count beyond the data is corrupt.
+    if (!stream.Ok() || fontCount < 0 || !stream.CanRead(fontCount))
+        return false;
+    for (int32_t i = 0; i < fontCount; ++i) {
+        MvFontAttr font;
+        if (!font.ReadBinary(stream) || !stream.Ok())
+            return false;
+        m_Fonts.push_back(font);
+    }
+
+    m_FooterStart = m_BodyStart = m_Objects.end();
+    bool ok = true;
+    for (int band = BandHeader; ok && band <= BandBody; ++band) {
+        int32_t count = 0;
+        stream >> count;
+        // A type byte and a base part at least per object.
+        if (!stream.Ok() || count < 0 || !stream.CanRead(qint64(count) * 2)) {
+            ok = false;
+            break;
+        }
+        for (int32_t i = 0; ok && i < count; ++i) {
+            uint8_t type = 0;
+            stream >> type;
+            MvObject* created = stream.Ok() ? CreateObject(type) : nullptr;
+            auto* object = dynamic_cast<MvRapObject*>(created);
+            if (!object) {
+                delete created;
+                ok = false;
+                break;
+            }
+            object->ReadBinary(stream);
+            m_Objects.push_back(object);
+            ok = stream.Ok();
+        }
+    }
+    RecomputeStarts();
+    return ok;
+}
+
+void MvQtRapObjects::RecomputeStarts()
+{
+    m_FooterStart = std::find_if(m_Objects.begin(), m_Objects.end(),
+                                 [](const MvRapObject* o) { return o->Localization.value != BandHeader; });
+    m_BodyStart = std::find_if(m_Objects.begin(), m_Objects.end(),
+                               [](const MvRapObject* o) { return o->Localization.value == BandBody; });
+}
+
+void MvQtRapObjects::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
+                                         const int growth[2], const QRect& area,
+                                         MvRapObject* except)
+{
+    MoveMoveableObjectsInList(m_Objects, m_Objects.begin(), run, painter, move, growth, area,
+                              except);
+}
+
+void MvQtRapObjects::AppendObject(MvRapObject* object)
+{
+    if (object)
+        m_Objects.push_back(object);
+}
+
+bool MvQtRapObjects::InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const
+{
+    unknownBand = false;
+    switch (band) {
+    case BandHeader:
+        if (HeaderGroupEmpty())
+            return false;
+        place = m_FooterStart;
+        return true;
+    case BandFooter:
+        if (FooterGroupEmpty())
+            return false;
+        place = m_BodyStart;
+        return true;
+    case BandBody:
+        place = const_cast<MvRapObjectList&>(m_Objects).end();
+        return true;
+    default:
+        unknownBand = true;
+        return true;
+    }
+}
+
+bool MvQtRapObjects::AddObject(MvRapObject* object)
+{
+    if (!object)
+        return false;
+    MvRapObjectList one{object};
+    return AddObjects(one);
+}
+
+bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
+{
+    if (objects.empty())
+        return true;
+    // The first object's band decides for all of them.
+    const int band = objects.front()->Localization.value;
+    MvRapObjectList::iterator place;
+    bool unknownBand = false;
+    if (!InsertPlace(band, place, unknownBand))
+        return false;
+    if (unknownBand)
+        return true;
+    const bool bodyWasEmpty = m_BodyStart == m_Objects.end();
+    const bool footerAtEnd = m_FooterStart == m_Objects.end();
+    MvRapObjectList::iterator first = m_Objects.end();
+    for (MvRapObject* object : objects) {
+        auto it = m_Objects.insert(place, object);
+        if (first == m_Objects.end())
+            first = it;
+    }
+    if (band == BandBody) {
+        if (bodyWasEmpty)
+            m_BodyStart = first;
+        // The footer start is the first object past the header, so it also
+        // moves when there were neither footer nor body objects.
+        if (footerAtEnd)
+            m_FooterStart = first;
+    }
+    return true;
+}
+
+MvRapObject* MvQtRapObjects::RemoveObject(MvRapObject* object)
+{
+    auto it = std::find(m_Objects.begin(), m_Objects.end(), object);
+    if (!object || it == m_Objects.end())
+        return nullptr;
+    if (object->IsComplex())
+        ClearComplexParent(object->ComplexName.value);
+    for (MvRapObjectList::iterator* start : {&m_FooterStart, &m_BodyStart, &m_Cursor})
+        if (*start == it)
+            ++*start;
+    m_Objects.erase(it);
+    return object;
+}
+
+void MvQtRapObjects::MoveAllBy(int dx, int dy)
+{
+    for (MvRapObject* object : m_Objects)
+        ChangeRectWithinRange(object->Pos, dx, dy, 0, 0);
+}
+
+bool MvQtRapObjects::FindByComplexName(const QString& name, MvRapObjectList::iterator& position)
+{
+    if (name.isEmpty())
+        return false;
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+                           [&](const MvRapObject* o) { return o->ComplexName.value == name; });
+    if (it == m_Objects.end())
+        return false;
+    position = it;
+    return true;
+}
+
+bool MvQtRapObjects::ComplexNameExists(const QString& name) const
+{
+    return !name.isEmpty()
+           && std::any_of(m_Objects.begin(), m_Objects.end(),
+                          [&](const MvRapObject* o) { return o->ComplexName.value == name; });
+}
+
+void MvQtRapObjects::ClearComplexParent(const QString& name)
+{
+    for (MvRapObject* object : m_Objects)
+        if (object->ComplexParent.value == name)
+            object->ComplexParent.value = QStringLiteral("");
+}
+
+QRect MvQtRapObjects::HitRect(const MvRapObject& object)
+{
+    QRect rect = NormalizeRect(object.Pos.ToQRect());
+    WidenThinRect(rect);
+    return rect;
+}
+
+bool MvQtRapObjects::IsObjectAt(const QPoint& point, int band) const
+{
+    return std::any_of(m_Objects.begin(), m_Objects.end(), [&](const MvRapObject* o) {
+        return o->Localization.value == band && Contains(HitRect(*o), point);
+    });
+}
+
+bool MvQtRapObjects::SelectObjectsInRect(const QRect& rect, int band, MvSelectionList& selection)
+{
+    bool any = false;
+    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it) {
+        if ((*it)->Localization.value == band && StrictlyInside(HitRect(**it), rect)) {
+            selection.push_back(MvSelectionEntry{it, QRect()});
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool MvQtRapObjects::IsParameterReferenced(int id)
+{
+    for (MvRapObject* object : m_Objects) {
+        if (object->GetRef() == id || !ScanObject(object, this, MvObjectStream::RefTest, id))
+            return true;
+    }
+    return false;
+}
+
+void MvQtRapObjects::RemoveParameterReferences(int id)
+{
+    for (MvRapObject* object : m_Objects) {
+        if (object->GetRef() == id)
+            object->SetRef(-1);
+        ScanObject(object, this, MvObjectStream::RefClear, id);
+    }
+}
+
+MvFontList::iterator MvQtRapObjects::FindFont(const MvFontAttr& font)
+{
+    return std::find(m_Fonts.begin(), m_Fonts.end(), font);
+}
+
+MvFontList::iterator MvQtRapObjects::FindOrAddFont(const MvFontAttr& font, bool* added)
+{
+    auto it = FindFont(font);
+    if (it != m_Fonts.end()) {
+        if (added)
+            *added = false;
+        return it;
+    }
+    m_Fonts.push_back(font);
+    it = std::prev(m_Fonts.end());
+    if (added)
+        *added = true;
+    // Relinking keeps the new entry's iterator valid.
+    MergeSortList(m_Fonts, FontBefore);
+    return it;
+}
+
+int MvQtRapObjects::IndexOfFont(const MvFontAttr& font) const
+{
+    int index = 0;
+    for (const MvFontAttr& entry : m_Fonts) {
+        if (entry == font)
+            return index;
+        ++index;
+    }
+    return 0;
+}
+
+MvFontList::iterator MvQtRapObjects::FontAt(int index)
+{
+    if (index < 0 || index >= int(m_Fonts.size()))
+        return m_Fonts.begin();
+    return std::next(m_Fonts.begin(), index);
+}
+
+bool MvQtRapObjects::MeasureObjects(QPainter* painter, MvPageContext* context)
+{
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
+        if (!(*m_Cursor)->Measure(painter, this, context))
+            return false;
+    return true;
+}

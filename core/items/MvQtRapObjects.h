@@ -1,0 +1,137 @@
+#pragma once
+
+#include "MvFontAttr.h"
+#include "MvObject.h"
+#include "MvRapObject.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <list>
+
+class MvPageContext;
+class QPainter;
+
+// The font table: entries never move in memory once added, so text atoms may
+// keep pointers or iterators to them while the table grows and is re-sorted.
+using MvFontList = std::list<MvFontAttr>;
+
+// One object of a selection: its place in the container's list and the last
+// outline drawn for it (empty when none is drawn).
+struct MvSelectionEntry
+{
+    MvRapObjectList::iterator object;
+    QRect outline;
+};
+using MvSelectionList = std::list<MvSelectionEntry>;
+
+// The page objects of one report, grouped header, footer, body, with the
+// report's font table. Owns its objects and fonts.
+class MvQtRapObjects : public MvObject
+{
+public:
+    MvQtRapObjects();
+    ~MvQtRapObjects() override;
+    MvQtRapObjects(const MvQtRapObjects&) = delete;
+    MvQtRapObjects& operator=(const MvQtRapObjects&) = delete;
+
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool Write(MvObjectStream& stream) override;
+    bool ReadBinary(MvObjectStream& stream) override;
+    void Clear() override;
+    bool WriteBinary(MvObjectStream& stream) override;
+    int GetType() const override { return 14; }
+    void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
+                             const int growth[2], const QRect& area,
+                             MvRapObject* except) override;
+    bool AddObjects(MvRapObjectList& objects) override;
+    bool AddObject(MvRapObject* object) override;
+
+    // The object list and its group boundaries. Starts are the list's end
+    // when their group and all later ones are empty.
+    MvRapObjectList& Objects() { return m_Objects; }
+    const MvRapObjectList& Objects() const { return m_Objects; }
+    MvRapObjectList::iterator Begin() { return m_Objects.begin(); }
+    MvRapObjectList::iterator End() { return m_Objects.end(); }
+    MvRapObjectList::iterator FooterStart() const { return m_FooterStart; }
+    MvRapObjectList::iterator BodyStart() const { return m_BodyStart; }
+    // The current object of the passes.
+    MvRapObjectList::iterator& Cursor() { return m_Cursor; }
+    bool IsEmpty() const { return m_Objects.empty(); }
+
+    // Editing. AppendObject ignores the bands; the others keep them grouped.
+    void AppendObject(MvRapObject* object);
+    // Unlinks without deleting; null when the object is not here.
+    MvRapObject* RemoveObject(MvRapObject* object);
+    void MoveAllBy(int dx, int dy);
+
+    // Repeating containers by name.
+    bool FindByComplexName(const QString& name, MvRapObjectList::iterator& position);
+    bool ComplexNameExists(const QString& name) const;
+    void ClearComplexParent(const QString& name);
+
+    // Hit tests in model units.
+    bool IsObjectAt(const QPoint& point, int band) const;
+    bool SelectObjectsInRect(const QRect& rect, int band, MvSelectionList& selection);
+    // Object positions as hit tests see them: normalised, thin sides widened.
+    static QRect HitRect(const MvRapObject& object);
+
+    // Report-parameter references.
+    bool IsParameterReferenced(int id);
+    void RemoveParameterReferences(int id);
+
+    // Font table.
+    MvFontList& Fonts() { return m_Fonts; }
+    const MvFontList& Fonts() const { return m_Fonts; }
+    MvFontList::iterator FontsEnd() { return m_Fonts.end(); }
+    MvFontList::iterator FindFont(const MvFontAttr& font);
+    MvFontList::iterator FindOrAddFont(const MvFontAttr& font, bool* added);
+    // Zero-based place of the first equal entry; 0 when there is none.
+    int IndexOfFont(const MvFontAttr& font) const;
+    // The entry at the index, the first one for an index outside the table;
+    // FontsEnd() on an empty table, which callers must test for.
+    MvFontList::iterator FontAt(int index);
+
+    // Measuring pass over every object, in list order.
+    bool MeasureObjects(QPainter* painter, MvPageContext* context);
+
+private:
+    void RecomputeStarts();
+    bool HeaderGroupEmpty() const { return m_FooterStart == m_Objects.begin(); }
+    bool FooterGroupEmpty() const { return m_FooterStart == m_BodyStart; }
+    // Where an object of the band goes; false when its group does not exist yet.
+    bool InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const;
+
+    MvRapObjectList m_Objects;
+    MvFontList m_Fonts;
+    MvRapObjectList::iterator m_Cursor;
+    MvRapObjectList::iterator m_FooterStart;
+    MvRapObjectList::iterator m_BodyStart;
+};
+
+// Stable merge sort of a list that relinks nodes and copies nothing; before(a, b)
+// may be a partial order.
+template <typename T, typename Before>
+void MergeSortList(std::list<T>& list, Before before)
+{
+    if (list.size() < 2)
+        return;
+    std::list<T> right;
+    auto middle = list.begin();
+    std::advance(middle, list.size() / 2);
+    right.splice(right.begin(), list, middle, list.end());
+    MergeSortList(list, before);
+    MergeSortList(right, before);
+    auto it = list.begin();
+    while (!right.empty()) {
+        if (it == list.end()) {
+            list.splice(list.end(), right);
+            break;
+        }
+        // Take from the right half only when it strictly goes first: stable.
+        if (before(right.front(), *it))
+            list.splice(it, right, right.begin());
+        else
+            ++it;
+    }
+}

@@ -1,0 +1,352 @@
+#include "MvRapObject.h"
+
+#include "MvMemberIO.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvQtRapObjects.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+bool InRange(int64_t v)
+{
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+bool ChangeRectWithinRange(MvRect& rect, int dx, int dy, int dw, int dh)
+{
+    const int64_t l = int64_t(rect.l.value) + dx;
+    const int64_t r = int64_t(rect.r.value) + dx + dw;
+    const int64_t t = int64_t(rect.t.value) + dy;
+    const int64_t b = int64_t(rect.b.value) + dy + dh;
+    if (!InRange(l) || !InRange(r) || !InRange(t) || !InRange(b))
+        return false;
+    rect.l.value = int32_t(l);
+    rect.r.value = int32_t(r);
+    rect.t.value = int32_t(t);
+    rect.b.value = int32_t(b);
+    return true;
+}
+
+MvRapObject::MvRapObject()
+    : IsVisible(true), Mount(1), Localization(BandBody), CanSplitPrint(false),
+      Color(QColor(0, 0, 0), false), CurHeight(0), CanResizeHeight(false),
+      CanMoveMoveableObjects(false), ComplexName(QStringLiteral("")),
+      ComplexParent(QStringLiteral(""))
+{
+}
+
+MvRapObject::MvRapObject(const MvRapObject& other) : MvObject(other)
+{
+    CopyFields(other);
+}
+
+MvRapObject& MvRapObject::operator=(const MvRapObject& other)
+{
+    if (this != &other) {
+        MvObject::operator=(other);
+        CopyFields(other);
+    }
+    return *this;
+}
+
+MvRapObject::~MvRapObject() = default;
+
+void MvRapObject::CopyFields(const MvRapObject& other)
+{
+    // PendingPos belongs to the read of this very object and is not copied.
+    IsVisible = other.IsVisible;
+    Mount = other.Mount;
+    Localization = other.Localization;
+    CanSplitPrint = other.CanSplitPrint;
+    PrintState = other.PrintState;
+    Pos = other.Pos;
+    Color = other.Color;
+    CurHeight = other.CurHeight;
+    CanResizeHeight = other.CanResizeHeight;
+    CanResizeWidth = other.CanResizeWidth;
+    CanMoveMoveableObjects = other.CanMoveMoveableObjects;
+    ComplexName = other.ComplexName;
+    ComplexParent = other.ComplexParent;
+}
+
+bool MvRapObject::Write(MvObjectStream& stream)
+{
+    return stream.IsBinary() ? WriteBinary(stream) : WriteXMLMembers(stream);
+}
+
+bool MvRapObject::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvObject::WriteBinary(stream))
+        return false;
+    IsVisible.Write(stream);
+    Mount.Write(stream);
+    Localization.Write(stream);
+    CanSplitPrint.Write(stream);
+    Pos.Write(stream);
+    Color.Write(stream);
+    CurHeight.Write(stream);
+    CanResizeHeight.Write(stream);
+    CanMoveMoveableObjects.Write(stream);
+    ComplexName.Write(stream);
+    ComplexParent.Write(stream);
+    return stream.Ok();
+}
+
+bool MvRapObject::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvObject::ReadBinary(stream))
+        return false;
+    ResolveRef(stream);
+    IsVisible.ReadBinary(stream);
+    Mount.ReadBinary(stream);
+    Localization.ReadBinary(stream);
+    CanSplitPrint.ReadBinary(stream);
+    if (Pos.ReadBinary(stream))
+        SetPosTrackingChanges(g_LastStoredRect);
+    Color.ReadBinary(stream);
+    CurHeight.ReadBinary(stream);
+    CanResizeHeight.ReadBinary(stream);
+    CanMoveMoveableObjects.ReadBinary(stream);
+    ComplexName.ReadBinary(stream);
+    ComplexParent.ReadBinary(stream);
+    // A cut file is a failed read, not a half-read object.
+    return stream.Ok();
+}
+
+void MvRapObject::Assign(const MvObject& other)
+{
+    if (auto* o = dynamic_cast<const MvRapObject*>(&other))
+        *this = *o;
+    else
+        MvObject::Assign(other);
+}
+
+bool MvRapObject::AddObjects(MvRapObjectList&) { return true; }
+
+void MvRapObject::Draw(QPainter*, MvQtRapObjects*, MvPageContext*) {}
+
+void MvRapObject::DrawFrame(QPainter* painter, MvPageContext* context)
+{
+    if (!painter || !context)
+        return;
+    QRect device;
+    context->ModelRectToDevice(Pos.ToQRect(), device, Localization.value);
+    painter->save();
+    QPen pen(QColor(192, 192, 192));
+    pen.setWidth(1);
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    // Qt 6 outlines one pixel beyond the rectangle; keep the outline on it.
+    painter->drawRect(device.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+void MvRapObject::PositionChanged(const QRect&, const QRect&, MvQtRapObjects* container)
+{
+    if (!container)
+        return;
+    for (MvRapObject* other : container->Objects()) {
+        if (other == this)
+            continue;
+        if (!ComplexParent.value.isEmpty()) {
+            if (other->ComplexName.value == ComplexParent.value && !other->Pos.Contains(Pos))
+                ComplexParent.value = QStringLiteral("");
+        } else if (ComplexName.value.isEmpty()) {
+            if (other->IsComplex() && other->Pos.Contains(Pos))
+                ComplexParent.value = other->ComplexName.value;
+        }
+    }
+}
+
+void MvRapObject::RemovedFrom(MvQtRapObjects*) {}
+
+void MvRapObject::InsertedInto(MvQtRapObjects* container)
+{
+    if (!container || IsComplex())
+        return;
+    // The last containing repeating container in list order wins.
+    for (MvRapObject* other : container->Objects()) {
+        if (other != this && other->IsComplex() && other->Pos.Contains(Pos))
+            ComplexParent.value = other->ComplexName.value;
+    }
+}
+
+bool MvRapObject::Measure(QPainter*, MvQtRapObjects*, MvPageContext*) { return true; }
+
+void MvRapObject::ResetPrintState()
+{
+    PrintState = PrintStateOpen;
+    CurHeight.value = 0;
+}
+
+bool MvRapObject::FitsOnPage(int deviceY, const MvPageContext& context)
+{
+    if (context.GetPrinting() == 1 && Localization.value == BandBody
+        && deviceY > context.GetBodyRect().bottom() + context.GetPageOffset().y()) {
+        PrintState = PrintStateSplit;
+        return false;
+    }
+    return true;
+}
+
+void MvRapObject::SetColor(const MvColor& color) { Color = color; }
+void MvRapObject::SetBgdColor(const MvColor&) {}
+void MvRapObject::GetBgdColor(MvColor&) const {}
+void MvRapObject::SetThickness(int) {}
+void MvRapObject::SetPenStyle(int) {}
+
+bool MvRapObject::GrowHeight(int h)
+{
+    if (h < 1)
+        return false;
+    if (Pos.t.value < Pos.b.value)
+        return ChangeRectWithinRange(Pos, 0, 0, 0, h);
+    MvRect grown = Pos;
+    if (!ChangeRectWithinRange(grown, 0, h, 0, -h))
+        return false;
+    Pos.t.value = grown.t.value;
+    return true;
+}
+
+void MvRapObject::Reserved() {}
+
+void MvRapObject::SetPosTrackingChanges(const QRect& stored)
+{
+    const bool leftChanged = Pos.l.value != stored.left();
+    const bool topChanged = Pos.t.value != stored.top();
+    const bool rightChanged = Pos.r.value != stored.right();
+    const bool bottomChanged = Pos.b.value != stored.bottom();
+    if (!leftChanged && !topChanged && !rightChanged && !bottomChanged)
+        return;
+    if (leftChanged)
+        PendingPos.left = Pos.l.value;
+    if (topChanged)
+        PendingPos.top = Pos.t.value;
+    if (rightChanged)
+        PendingPos.right = Pos.r.value;
+    if (bottomChanged)
+        PendingPos.bottom = Pos.b.value;
+    Pos.l.value = stored.left();
+    Pos.t.value = stored.top();
+    Pos.r.value = stored.right();
+    Pos.b.value = stored.bottom();
+}
+
+bool MvRapObject::ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream,
+                                  QPainter* painter)
+{
+    if (PendingPos.IsZero())
+        return true;
+    const Pending pending = PendingPos;
+    PendingPos = Pending();
+    const QRect old = Pos.ToQRect();
+    // Received values are offsets; one that would carry an edge beyond the
+    // 32-bit range is refused rather than wrapped.
+    if (!ChangeRectWithinRange(Pos, pending.left, pending.top, pending.right, pending.bottom))
+        return true;
+    if (CanMoveMoveableObjects.value && container) {
+        const int move[2] = {pending.left, pending.top};
+        const int growth[2] = {pending.right, pending.bottom};
+        container->MoveMoveableObjects(stream, painter, move, growth, old, this);
+    }
+    return true;
+}
+
+void MvRapObject::MoveBy(int dx, int dy, bool)
+{
+    if (IsVisible.value && Mount.value == 1 && PrintState != PrintStateFinished)
+        ChangeRectWithinRange(Pos, dx, dy, 0, 0);
+}
+
+void MvRapObject::ResizeBy(int dw, int dh)
+{
+    if (IsVisible.value && PrintState != PrintStateFinished)
+        ChangeRectWithinRange(Pos, 0, 0, CanResizeWidth ? dw : 0, CanResizeHeight.value ? dh : 0);
+}
+
+bool MvRapObject::WriteXMLMembers(MvObjectStream& stream)
+{
+    if (!WriteXML(stream))
+        return false;
+    WriteMemberXML(stream, "IsVisible", IsVisible);
+    WriteMemberXML(stream, "Mount", Mount);
+    WriteMemberXML(stream, "Localization", Localization);
+    WriteMemberXML(stream, "CanSplitPrint", CanSplitPrint);
+    WriteMemberXML(stream, "Pos", Pos);
+    WriteMemberXML(stream, "Color", Color);
+    WriteMemberXML(stream, "CurHeight", CurHeight);
+    WriteMemberXML(stream, "CanResizeHeight", CanResizeHeight);
+    WriteMemberXML(stream, "CanMoveMoveableObjects", CanMoveMoveableObjects);
+    WriteMemberXML(stream, "ComplexName", ComplexName);
+    WriteMemberXML(stream, "ComplexParent", ComplexParent);
+    return true;
+}
+
+bool MvRapObject::SetRapMember(MvObject* member)
+{
+    if (!member || !MvObject::SetMember(member, nullptr, nullptr))
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Ref"))
+        return true;
+    if (name == QLatin1String("IsVisible"))
+        return CopyExactMember(IsVisible, member);
+    if (name == QLatin1String("Mount"))
+        return CopyExactMember(Mount, member);
+    if (name == QLatin1String("Localization"))
+        return CopyExactMember(Localization, member);
+    if (name == QLatin1String("CanSplitPrint"))
+        return CopyExactMember(CanSplitPrint, member);
+    if (name == QLatin1String("Pos"))
+        return CopyExactMember(Pos, member);
+    if (name == QLatin1String("Color"))
+        return CopyExactMember(Color, member);
+    if (name == QLatin1String("CurHeight"))
+        return CopyExactMember(CurHeight, member);
+    if (name == QLatin1String("CanResizeHeight"))
+        return CopyExactMember(CanResizeHeight, member);
+    if (name == QLatin1String("CanMoveMoveableObjects"))
+        return CopyExactMember(CanMoveMoveableObjects, member);
+    if (name == QLatin1String("ComplexName"))
+        return CopyExactMember(ComplexName, member);
+    if (name == QLatin1String("ComplexParent"))
+        return CopyExactMember(ComplexParent, member);
+    return false;
+}
+
+void MvObject::MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList::iterator from,
+                                         MvObjectStream*, QPainter*, const int move[2],
+                                         const int growth[2], const QRect& area,
+                                         MvRapObject* except)
+{
+    const int dx = move[0];
+    const int dy = move[1];
+    if (dx == 0 && dy == 0 && growth[0] == 0 && growth[1] == 0)
+        return;
+    for (auto it = from; it != list.end(); ++it) {
+        MvRapObject* object = *it;
+        if (!object || object == except || object->Mount.value != 1)
+            continue;
+        const MvRect& p = object->Pos;
+        const bool besideVertically = p.b.value > area.top() && p.t.value < area.bottom();
+        const bool besideHorizontally = p.r.value > area.left() && p.l.value < area.right();
+        int moveX = 0;
+        if (besideVertically
+            && ((dx > 0 && p.l.value >= area.right()) || (dx < 0 && p.r.value <= area.left())))
+            moveX = dx;
+        int moveY = 0;
+        if (besideHorizontally
+            && ((dy > 0 && p.t.value >= area.bottom()) || (dy < 0 && p.b.value <= area.top())))
+            moveY = dy;
+        object->MoveBy(moveX, moveY, false);
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "MvColor.h"
+#include "MvObject.h"
+#include "MvPageContext.h"  // band codes
+#include "MvRect.h"
+#include "MvValues.h"
+
+#include <QRect>
+
+class MvPageContext;
+class MvQtRapObjects;
+class QPainter;
+
+// Print state of a page object within one print or pagination pass.
+enum MvPrintState { PrintStateOpen = 0, PrintStateFinished = 1, PrintStateSplit = 2 };
+
+// Base of every object placed on a report page. It carries what all kinds
+// share and the virtual operations through which the container, its passes
+// and the canvas drive an object without knowing its kind. The order of the
+// virtual operations is part of the design; keep it.
+class MvRapObject : public MvObject
+{
+public:
+    MvRapObject();
+    MvRapObject(const MvRapObject& other);
+    MvRapObject& operator=(const MvRapObject& other);
+    ~MvRapObject() override;
+
+    // Slots of the root.
+    bool Write(MvObjectStream& stream) override;
+    bool ReadBinary(MvObjectStream& stream) override;
+    void Assign(const MvObject& other) override;
+    bool WriteBinary(MvObjectStream& stream) override;
+    int GetType() const override { return 33; }
+    MvObject* Clone() const override { return new MvRapObject(*this); }
+    bool AddObjects(MvRapObjectList& objects) override;
+
+    // Slots of page objects.
+    virtual void Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context);
+    virtual void DrawFrame(QPainter* painter, MvPageContext* context);
+    virtual void PositionChanged(const QRect& oldRect, const QRect& newRect,
+                                 MvQtRapObjects* container);
+    virtual void RemovedFrom(MvQtRapObjects* container);
+    virtual void InsertedInto(MvQtRapObjects* container);
+    virtual bool Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext* context);
+    virtual void ResetPrintState();
+    virtual bool FitsOnPage(int deviceY, const MvPageContext& context);
+    virtual void SetColor(const MvColor& color);
+    virtual void SetBgdColor(const MvColor& color);
+    virtual void GetBgdColor(MvColor& color) const;
+    virtual void SetThickness(int thickness);
+    virtual void SetPenStyle(int style);
+    virtual bool GrowHeight(int h);
+    virtual void Reserved();
+    virtual bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream,
+                                 QPainter* painter);
+    virtual void MoveBy(int dx, int dy, bool withMembers);
+    virtual void ResizeBy(int dw, int dh);
+    virtual bool WriteXMLMembers(MvObjectStream& stream);
+    virtual bool SetRapMember(MvObject* member);
+
+    // Keeps the designed rectangle in Pos and records, per coordinate, the
+    // received value where binding changed it; ApplyDataLayout applies them.
+    void SetPosTrackingChanges(const QRect& stored);
+
+    // Received changes waiting for the layout pass.
+    struct Pending
+    {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    };
+    bool IsMember() const { return !ComplexParent.value.isEmpty(); }
+    bool IsComplex() const { return !ComplexName.value.isEmpty(); }
+
+    MvBool IsVisible;
+    MvInt Mount;
+    MvInt Localization;
+    MvBool CanSplitPrint;
+    int PrintState = PrintStateOpen;
+    MvRect Pos;
+    Pending PendingPos;  // not stored, not copied
+    MvColor Color;
+    MvInt CurHeight;
+    MvBool CanResizeHeight;
+    bool CanResizeWidth = true;
+    MvBool CanMoveMoveableObjects;
+    MvString ComplexName;
+    MvString ComplexParent;
+
+private:
+    void CopyFields(const MvRapObject& other);
+};
+
+// Moves and grows a rectangle unless one of its edges would leave the 32-bit
+// range; such a change is refused whole (false) rather than wrapped.
+bool ChangeRectWithinRange(MvRect& rect, int dx, int dy, int dw, int dh);
