@@ -4,6 +4,7 @@
 #include "MvRunDriver.h"
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
+#include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,53 +16,19 @@
 
 namespace {
 
-const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 QString TitleDocument(const QString& title)
 {
     return QStringLiteral("<o><MvData><Title><string>%1</string></Title></MvData></o>").arg(title);
 }
 
-// A perl script that keeps what it receives in a file and answers with a reply.
-QString RecordingScript(const QString& inputCopy, const QString& reply)
-{
-    return QStringLiteral("binmode STDIN; binmode STDOUT; local $/; my $in = <STDIN>;\n"
-                          "open(my $f, '>', '%1') or die; print $f $in; close $f;\n"
-                          "print '%2';\n")
-        .arg(inputCopy, reply);
-}
-
-// The report /<tmp>/reports/stock.mvr with a parameter Title (id 7), a
-// registry whose log directory is in the temporary tree, and an event log file.
-class RunDriverTest : public ::testing::Test
+// The report <tmp>/reports/stock.mvr with a parameter Title (id 7).
+class RunDriverTest : public RunTestEnvironment
 {
 protected:
     void SetUp() override
     {
+        RunTestEnvironment::SetUp();
         InitTypeRegistry();
-        ASSERT_TRUE(m_Dir.isValid());
-        m_Reports = m_Dir.filePath(QStringLiteral("reports"));
-        ASSERT_TRUE(QDir().mkpath(m_Reports));
-        m_LogDir = m_Dir.filePath(QStringLiteral("log"));
-        ASSERT_TRUE(QDir().mkpath(m_LogDir));
-        const QString registry = m_Dir.filePath(QStringLiteral("registry.reg"));
-        WriteAll(registry, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MERVAN Computer Systems\\Paginor\\1.22.0000]\n"
-                           "\"logfile\"=\"" + m_LogDir.toUtf8() + "\"\n");
-        qputenv("PAGINOR_REGISTRY", registry.toUtf8());
-        qputenv("PAGINOR_EVENTLOG_FILE", EventFile().toUtf8());
         m_Report.m_ReportPath = m_Reports + QStringLiteral("/stock.mvr");
         m_Report.m_ProgramPath = QStringLiteral("mvexe");
         MvRaportParameter title;
@@ -71,15 +38,8 @@ protected:
         Attributes().Parameters().push_back(title);
         Attributes().FromFile.value = TransferModeNothing;
     }
-    void TearDown() override
-    {
-        qunsetenv("PAGINOR_REGISTRY");
-        qunsetenv("PAGINOR_EVENTLOG_FILE");
-    }
 
     MvExeAttr& Attributes() { return m_Report.GetExeAttr(); }
-    QString LogFile() const { return m_LogDir + QStringLiteral("//logfile.txt"); }
-    QString EventFile() const { return m_Dir.filePath(QStringLiteral("events.log")); }
     QString ScriptInput() const { return m_Dir.filePath(QStringLiteral("script-in.txt")); }
     QString ReceivedTitle()
     {
@@ -89,24 +49,12 @@ protected:
         const MvString* text = ExactCast<MvString>(item);
         return text ? text->value : QStringLiteral("<not a string>");
     }
-    // The message of the one log record, and the one event text.
-    QString LoggedMessage() const
-    {
-        const QString log = QString::fromUtf8(ReadAll(LogFile()));
-        const QString separator = QString(53, QLatin1Char('-')) + QLatin1Char('\n');
-        const qsizetype at = log.indexOf(separator);
-        return at < 0 ? QStringLiteral("<no record>") : log.mid(at + separator.size());
-    }
     QString LoggedEvent() const
     {
-        QString event = QString::fromUtf8(ReadAll(EventFile()));
-        event.remove(QStringLiteral("Paginor error 0x40000002: "));
-        return event.trimmed();
+        const QStringList events = LoggedEvents();
+        return events.size() == 1 ? events.front() : QStringLiteral("<%1 events>").arg(events.size());
     }
 
-    QTemporaryDir m_Dir;
-    QString m_Reports;
-    QString m_LogDir;
     MvRaport m_Report;
 };
 
@@ -171,7 +119,7 @@ TEST_F(RunDriverTest, DataFileBesideTheReportOrInItsSubFolder)
 {
     ASSERT_TRUE(QDir().mkpath(m_Reports + QStringLiteral("/stock")));
     WriteAll(m_Reports + QStringLiteral("/stock.xml"), TitleDocument("beside").toUtf8());
-    WriteAll(m_Reports + QStringLiteral("/orders.xml"), (Declaration + TitleDocument("orders")).toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/orders.xml"), (RunDeclaration + TitleDocument("orders")).toUtf8());
     WriteAll(m_Reports + QStringLiteral("/stock/orders.xml"), ("\xEF\xBB\xBF" + TitleDocument("in sub")).toUtf8());
     const struct
     {
@@ -217,8 +165,7 @@ TEST_F(RunDriverTest, DataFileFailuresEndTheRun)
     WriteAll(m_Reports + QStringLiteral("/nested.xml"), "<o><MvData><string>x</string></MvData></o>");
     Attributes().FromFile.value = TransferModeFile;
     for (const auto& c : cases) {
-        QFile::remove(LogFile());
-        QFile::remove(EventFile());
+        ForgetLogs();
         Attributes().DataFile.value = c.dataFile;
         EXPECT_EXIT(MvRunDriver(m_Report).RunDataExchange(), ::testing::ExitedWithCode(1), "") << c.what;
         EXPECT_EQ(LoggedMessage().toStdString(), c.log.toStdString()) << c.what;
@@ -239,7 +186,7 @@ TEST_F(RunDriverTest, ScriptGetsItsPartsAndItsReplyIsAdded)
         {"nothing to send", TransferModeNothing, "", "   "},
         {"a part from the data file", TransferModeFile,
          "<o><MvData><s><MvScript><o><string>Hello from application!</string></o></MvScript></s></MvData></o>",
-         Declaration + part},
+         RunDeclaration + part},
     };
     WriteAll(m_Reports + QStringLiteral("/stock.xml"), cases[1].dataFile);
     Attributes().Script.value = true;
@@ -328,8 +275,7 @@ TEST_F(RunDriverTest, ScriptFailuresEndTheRun)
     };
     Attributes().Script.value = true;
     for (const auto& c : cases) {
-        QFile::remove(LogFile());
-        QFile::remove(EventFile());
+        ForgetLogs();
         Attributes().ScrExt.value = c.ending;
         Attributes().ScrInSub.value = c.inSub;
         Attributes().ExeSrcFile.value = c.program;
