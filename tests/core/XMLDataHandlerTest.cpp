@@ -6,6 +6,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "MvXMLDataHandler.h"
+#include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,10 @@
 
 namespace {
 
-const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QString& Declaration = RunDeclaration;
 const QString ColourDocument = QStringLiteral(
     "<o><MvData><AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int></r></MvQColor>"
     "</AppColor></MvData></o>");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void AddParameter(MvRaport& report, const QString& name, int id, const QString& type)
 {
@@ -35,34 +30,18 @@ void AddParameter(MvRaport& report, const QString& name, int id, const QString& 
     report.GetExeAttr().Parameters().push_back(parameter);
 }
 
-// A report with the parameters AppColor (id 5) and Title (id 7), a registry
-// whose log directory is in a temporary tree, and an event log file there.
-class XMLDataHandlerTest : public ::testing::Test
+// A report with the parameters AppColor (id 5) and Title (id 7).
+class XMLDataHandlerTest : public RunTestEnvironment
 {
 protected:
     void SetUp() override
     {
+        RunTestEnvironment::SetUp();
         InitTypeRegistry();
-        ASSERT_TRUE(m_Dir.isValid());
-        m_LogDir = m_Dir.filePath(QStringLiteral("log"));
-        ASSERT_TRUE(QDir().mkpath(m_LogDir));
-        const QString registry = m_Dir.filePath(QStringLiteral("registry.reg"));
-        QFile file(registry);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MERVAN Computer Systems\\Paginor\\1.22.0000]\n"
-                   "\"logfile\"=\"" + m_LogDir.toUtf8() + "\"\n");
-        file.close();
-        qputenv("PAGINOR_REGISTRY", registry.toUtf8());
-        qputenv("PAGINOR_EVENTLOG_FILE", EventFile().toUtf8());
         m_Report.m_ReportPath = QStringLiteral("/reports/stock.mvr");
         m_Report.m_ProgramPath = QStringLiteral("mvexe");
         AddParameter(m_Report, QStringLiteral("AppColor"), 5, QStringLiteral("MvQColor"));
         AddParameter(m_Report, QStringLiteral("Title"), 7, QStringLiteral("string"));
-    }
-    void TearDown() override
-    {
-        qunsetenv("PAGINOR_REGISTRY");
-        qunsetenv("PAGINOR_EVENTLOG_FILE");
     }
 
     // Parses and gives the handler's error text.
@@ -73,8 +52,6 @@ protected:
         return handler.GetError();
     }
     MvData* Data() { return m_Report.GetReceivedData().GetData(); }
-    QString LogFile() const { return m_LogDir + QStringLiteral("//logfile.txt"); }
-    QString EventFile() const { return m_Dir.filePath(QStringLiteral("events.log")); }
 
     // A script channel whose child sends back what it receives.
     MvCommunication* EchoChannel()
@@ -94,8 +71,6 @@ protected:
         return QString::fromUtf8(data);
     }
 
-    QTemporaryDir m_Dir;
-    QString m_LogDir;
     MvRaport m_Report;
 };
 
@@ -239,8 +214,7 @@ TEST_F(XMLDataHandlerTest, NestingErrorsEndTheRun)
          QStringLiteral("Received start element type - MvTable while expecting member name of type MvData. ")},
     };
     for (const auto& c : cases) {
-        QFile::remove(LogFile());
-        QFile::remove(EventFile());
+        ForgetLogs();
         EXPECT_EXIT(Parse(c.document), ::testing::ExitedWithCode(1), "") << c.what;
         const QString log = QString::fromUtf8(ReadAll(LogFile()));
         EXPECT_TRUE(log.endsWith(QStringLiteral(" errors occurred: \n") + QString(53, QLatin1Char('-'))
