@@ -5,6 +5,7 @@
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
+#include "MvRunDriver.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ namespace {
 
 MvRaport::DataExchange& InstalledExchange()
 {
-    static MvRaport::DataExchange exchange;
+    static MvRaport::DataExchange exchange = RunReportDataExchange;
     return exchange;
 }
 

@@ -11,6 +11,7 @@
 #include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
+#include "MvScript.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ MvObject* CreateObject(int code)
     case 25: return new MvDataRow;
     case 28: return new MvFloat;
     case 30: return new MvData;
+    case 31: return new MvScript;
     case 32: return new MvNamedObject;
     case 34: return new MvTable;
     case 35: return new MvByteArray;
