@@ -4,10 +4,12 @@
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
+#include "MvImage.h"
 #include "MvNamedObject.h"
 #include "MvObject.h"
 #include "MvPaper.h"
 #include "MvQtRapObjects.h"
+#include "MvRapBarcode.h"
 #include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
@@ -79,6 +81,7 @@ MvObject* CreateObject(int code)
     case 4: return new MvULong;
     case 6: return new MvColor;
     case 8: return new MvFontAttr;
+    case 10: return new MvImage;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
@@ -88,6 +91,7 @@ MvObject* CreateObject(int code)
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
     case 25: return new MvDataRow;
+    case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
     case 30: return new MvData;
     case 32: return new MvNamedObject;
