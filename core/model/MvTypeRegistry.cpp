@@ -4,10 +4,12 @@
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
+#include "MvImage.h"
 #include "MvNamedObject.h"
 #include "MvObject.h"
 #include "MvPaper.h"
 #include "MvQtRapObjects.h"
+#include "MvRapBarcode.h"
 #include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
@@ -80,6 +82,7 @@ MvObject* CreateObject(int code)
     case 4: return new MvULong;
     case 6: return new MvColor;
     case 8: return new MvFontAttr;
+    case 10: return new MvImage;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
@@ -89,6 +92,7 @@ MvObject* CreateObject(int code)
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
     case 25: return new MvDataRow;
+    case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
     case 30: return new MvData;
     case 31: return new MvScript;
