@@ -8,6 +8,7 @@
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvXorPreview.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -737,6 +738,8 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         m_FinishedWindowTop = context->GetBodyWindow().top();
     }
 }
+
+void MvText::DrawNewObjectRect(QWidget* widget, const QRect& rect) { DrawXorRect(widget, rect); }
 
 // Queries of in-place editing
 

@@ -10,6 +10,7 @@
 
 class MvFontAttr;
 class QPainter;
+class QWidget;
 
 // One line as FillLine lays it out: its extent in model units and where the
 // next line starts (the end of the list, or the line break that ended it).
@@ -76,6 +77,9 @@ public:
                     const MvFontAttr& font, MvQtRapObjects* container);
     // All atoms' texts, a line break giving "\n".
     QString GetText() const;
+
+    // The rubber band the canvas shows while a new object is dragged out.
+    static void DrawNewObjectRect(QWidget* widget, const QRect& rect);
 
     // Queries of in-place editing, on the boxes that drawing on screen left.
     bool FindAtomAt(const QPoint& point, MvTxtAtomList::iterator& atom, bool& nearest);

@@ -104,9 +104,11 @@ TEST(TextAtomsTest, InsertTextPastesInFrontOfThePosition)
         EXPECT_EQ(AtomTexts(text), c.atoms) << c.name;
         // The new font joined the table and the pasted atoms use it.
         EXPECT_EQ(container.Fonts().size(), 2u) << c.name;
-        for (const MvTxtAtom& atom : text.Atoms)
-            if (atom.Text.value != "x" && atom.Text.value != " y")
+        for (const MvTxtAtom& atom : text.Atoms) {
+            if (atom.Text.value != "x" && atom.Text.value != " y") {
                 EXPECT_EQ(*atom.FontEntry, pasted) << c.name;
+            }
+        }
     }
 
     MvQtRapObjects container;

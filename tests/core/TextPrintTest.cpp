@@ -48,47 +48,55 @@ std::vector<PdfWord> WordsOf(const QString& pdf)
     return words;
 }
 
-// One body text printed page by page, the way the print pass drives its body
-// objects: continuations first, then the object when its top is on the page
-// (finished when its bottom is too), then the header and footer areas are
-// whited out, then a new page while anything is unfinished.
-int PrintBodyText(MvText& text, MvQtRapObjects& container, MvPageContext& context,
-                  QPainter& painter)
+// A printer writing a PDF file, with the page context of a print run on
+// A4 upright, margins 25 mm, header and footer 12 mm, and a container with
+// one font.
+struct PdfRun
 {
-    text.ResetPrintState();
-    context.ResetPageWindow();
-    int pages = 1;
-    for (;;) {
-        bool more = false;
-        if (text.PrintState == PrintStateSplit) {
-            text.Draw(&painter, &container, &context);
-            more = text.PrintState != PrintStateFinished;
-        } else if (text.PrintState == PrintStateOpen) {
-            if (context.TopOnPage(text.Pos)) {
-                text.Draw(&painter, &container, &context);
-                if (context.BottomOnPage(text.Pos))
-                    text.PrintState = PrintStateFinished;
-                else if (text.PrintState != PrintStateSplit)
-                    text.PrintState = PrintStateOpen;
-            }
-            more = text.PrintState != PrintStateFinished;
-        }
-        const QRect& page = context.GetPageRect();
-        const QPoint offset = context.GetPageOffset();
-        painter.fillRect(QRect(QPoint(page.left() + 1, page.top() + 1),
-                               QPoint(page.right() - 1, context.GetHeaderRect().bottom() - 1))
-                             .translated(offset),
-                         Qt::white);
-        painter.fillRect(QRect(QPoint(page.left() + 1, context.GetFooterRect().top() + 1),
-                               QPoint(page.right() - 1, page.bottom() - 1))
-                             .translated(offset),
-                         Qt::white);
-        if (!more || pages > 20)
-            return pages;
-        context.NewPage(&painter, true);
-        ++pages;
+    PdfRun() : printer(QPrinter::HighResolution)
+    {
+        pdf = dir.filePath("text.pdf");
+        const MvPaper paper;
+        paper.ApplyToPrinter(&printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        context.SetNewPageCallback([this](MvPageContext*, void*) { printer.newPage(); });
+        context.SetRunFlag(1);
+        context.SetDevice(&printer);
+        context.SetPaper(210, 297, 25, 25, 25, 25, 12, 12);
+        context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
+        font = AddFont(container, FontNamed("Liberation Sans", 12));
     }
-}
+
+    // The layout pass, then the print pass, on one painter.
+    bool Print()
+    {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        QBuffer unused;
+        unused.open(QIODevice::ReadOnly);
+        MvObjectStream stream(&unused, &container, nullptr, &context);
+        const bool laidOut = container.LayoutObjects(&stream, &painter);
+        const bool printed = container.PrintPages(&painter, &context);
+        painter.end();
+        return laidOut && printed;
+    }
+
+    int Pages() const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression("Pages:\\s+(\\d+)\\n").match(RunTool("pdfinfo", {pdf}));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    QPrinter printer;
+    MvPageContext context;
+    MvQtRapObjects container;
+    MvFontAttr* font = nullptr;
+};
 
 }  // namespace
 
@@ -96,25 +104,8 @@ int PrintBodyText(MvText& text, MvQtRapObjects& container, MvPageContext& contex
 // once, in order, and no line reaches into the footer or the header.
 TEST(TextPrintTest, LongTextSplitsOverThreePagesWithoutLosingWords)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString pdf = dir.filePath("text.pdf");
-
-    QPrinter printer(QPrinter::HighResolution);
-    const MvPaper paper;  // A4 upright, margins 25 mm, header and footer 12 mm
-    paper.ApplyToPrinter(&printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-
-    MvPageContext context;
-    context.SetNewPageCallback([&printer](MvPageContext*, void*) { printer.newPage(); });
-    context.SetRunFlag(1);
-    context.SetDevice(&printer);
-    context.SetPaper(210, 297, 25, 25, 25, 25, 12, 12);
-    context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
-
-    MvQtRapObjects container;
-    MvFontAttr* font = AddFont(container, FontNamed("Liberation Sans", 12));
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
     auto* text = new MvText;
     const int wordCount = 1300;
     QStringList expected;
@@ -127,36 +118,28 @@ TEST(TextPrintTest, LongTextSplitsOverThreePagesWithoutLosingWords)
             content += (i % 97 == 0) ? "\n" : (i % 211 == 0) ? "\n\n" : " ";
         content += expected[i];
     }
-    text->AppendRun(content, font, &container, -1);
+    text->AppendRun(content, run.font, &run.container, -1);
     text->Pos.SetCoords(0, 1000, 16000, 2000);
     text->CanResizeHeight.value = true;
-    container.AddObject(text);
+    run.container.AddObject(text);
 
-    QPainter painter;
-    ASSERT_TRUE(painter.begin(&printer));
-    // The layout pass: the text grows to hold all its lines.
-    QBuffer unused;
-    unused.open(QIODevice::ReadOnly);
-    MvObjectStream stream(&unused, &container, nullptr, &context);
-    ASSERT_TRUE(text->ApplyDataLayout(&container, &stream, &painter));
-    EXPECT_GT(text->Pos.b.value, 2 * context.GetBodyWindow().height());
-    const int pages = PrintBodyText(*text, container, context, painter);
-    painter.end();
-    EXPECT_EQ(pages, 3);
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    // The layout pass made the text grow to hold all its lines.
+    EXPECT_GT(text->Pos.b.value, 2 * run.context.GetBodyWindow().height());
     EXPECT_EQ(text->PrintState, PrintStateFinished);
+    EXPECT_EQ(run.Pages(), 3);
 
-    EXPECT_TRUE(RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+3\\n")));
-    const std::vector<PdfWord> words = WordsOf(pdf);
+    const std::vector<PdfWord> words = WordsOf(run.pdf);
     QStringList printed;
     for (const PdfWord& w : words)
         printed << w.text;
     EXPECT_EQ(printed, expected);
 
     // Bands in points on the sheet; device pixels count from the paintable area.
-    const double toPoints = 72.0 / printer.resolution();
-    const double origin = printer.pageRect(QPrinter::Point).top();
-    const double headerBottom = origin + context.GetHeaderRect().bottom() * toPoints;
-    const double footerTop = origin + (context.GetFooterRect().top() + 1) * toPoints;
+    const double toPoints = 72.0 / run.printer.resolution();
+    const double origin = run.printer.pageRect(QPrinter::Point).top();
+    const double headerBottom = origin + run.context.GetHeaderRect().bottom() * toPoints;
+    const double footerTop = origin + (run.context.GetFooterRect().top() + 1) * toPoints;
     std::vector<int> perPage(4, 0);
     for (const PdfWord& w : words) {
         EXPECT_GT(w.yMin, headerBottom) << w.text.toStdString();
@@ -166,4 +149,58 @@ TEST(TextPrintTest, LongTextSplitsOverThreePagesWithoutLosingWords)
     }
     for (int page = 1; page <= 3; ++page)
         EXPECT_GT(perPage[page], 100) << page;
+}
+
+// A text drawn in full on one page is not drawn again on the next because
+// its designed box reaches there; the text below it, pushed by its growth,
+// is printed once as well.
+TEST(TextPrintTest, TextWhoseBoxCrossesThePageEndIsPrintedOnce)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    auto* tall = new MvText;
+    tall->AppendRun("short content in a tall box", run.font, &run.container, -1);
+    tall->Pos.SetCoords(0, 20000, 16000, 24000);  // the first window ends at 22299
+    tall->CanMoveMoveableObjects.value = true;
+    tall->CanResizeHeight.value = true;
+    auto* below = new MvText;
+    below->AppendRun("text below", run.font, &run.container, -1);
+    below->Pos.SetCoords(0, 25000, 16000, 26000);
+    run.container.AddObject(tall);
+    run.container.AddObject(below);
+
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    EXPECT_EQ(below->Pos.t.value, 25000);  // no growth: the box holds its line
+    EXPECT_EQ(run.Pages(), 2);
+    QStringList printed;
+    for (const PdfWord& w : WordsOf(run.pdf))
+        printed << QString("%1:%2").arg(w.page).arg(w.text);
+    EXPECT_EQ(printed, (QStringList{"1:short", "1:content", "1:in", "1:a", "1:tall", "1:box", "2:text",
+                                    "2:below"}));
+}
+
+// A line taller than the body band is printed at the top of a fresh page and
+// the text goes on after it, instead of being refused on every page.
+TEST(TextPrintTest, LineTallerThanTheBodyIsPrintedAndTheTextFinishes)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    MvFontAttr* huge = AddFont(run.container, FontNamed("Liberation Sans", 600));
+    auto* text = new MvText;
+    text->AppendRun("H", huge, &run.container, -1);
+    text->AppendRun("\nafter", run.font, &run.container, -1);
+    text->Pos.SetCoords(0, 0, 16000, 1000);
+    text->CanResizeHeight.value = true;
+    run.container.AddObject(text);
+
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    // Taller than the body, yet its baseline still lies on the sheet.
+    EXPECT_GT(text->Atoms.front().Ascent + text->Atoms.front().Descent,
+              run.context.GetBodyWindow().height());
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+    EXPECT_EQ(run.Pages(), 3);
+    QStringList printed;
+    for (const PdfWord& w : WordsOf(run.pdf))
+        printed << QString("%1:%2").arg(w.page).arg(w.text);
+    EXPECT_EQ(printed, (QStringList{"2:H", "3:after"}));
 }
