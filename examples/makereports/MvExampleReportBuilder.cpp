@@ -23,6 +23,17 @@ QRect Box(int left, int top, int width, int height)
     return QRect(QPoint(left, top), QPoint(left + width, top + height));
 }
 
+// Data from the starting program's pipe, and a Perl script of the report's own.
+void UsePipeAndScript(MvExeAttr& exe, const QString& reportName, const QString& script)
+{
+    exe.FromFile.value = TransferModePipe;
+    exe.ReportName.value = reportName;
+    exe.Script.value = true;
+    exe.ExeSrcFile.value = QStringLiteral("perl");
+    exe.ScrExt.value = QStringLiteral("pl");
+    exe.ScriptBefore.value = script;
+}
+
 }  // namespace
 
 MvReportBuilder::MvReportBuilder()
@@ -159,13 +170,7 @@ bool WritePushDemoReport(const QString& path)
 bool WritePushScriptDemoReport(const QString& path, const QString& script)
 {
     MvReportBuilder builder;
-    MvExeAttr& exe = builder.Report().ExeAttr;
-    exe.FromFile.value = TransferModePipe;
-    exe.ReportName.value = QStringLiteral("PushScriptDemo");
-    exe.Script.value = true;
-    exe.ExeSrcFile.value = QStringLiteral("perl");
-    exe.ScrExt.value = QStringLiteral("pl");
-    exe.ScriptBefore.value = script;
+    UsePipeAndScript(builder.Report().ExeAttr, QStringLiteral("PushScriptDemo"), script);
     const int colour = builder.AddParameter(QStringLiteral("AppColor"), QStringLiteral("MvQColor"));
     const int caption = builder.AddParameter(QStringLiteral("ScriptTxt"), QStringLiteral("string"));
     builder.AddRect(Body, Box(0, 0, BodyWidth, 3000), QColor(255, 0, 0), colour);
@@ -177,13 +182,7 @@ bool WritePushScriptDemoReport(const QString& path, const QString& script)
 bool WriteRoundTripDemoReport(const QString& path, const QString& script)
 {
     MvReportBuilder builder;
-    MvExeAttr& exe = builder.Report().ExeAttr;
-    exe.FromFile.value = TransferModePipe;
-    exe.ReportName.value = QStringLiteral("RoundTripDemo");
-    exe.Script.value = true;
-    exe.ExeSrcFile.value = QStringLiteral("perl");
-    exe.ScrExt.value = QStringLiteral("pl");
-    exe.ScriptBefore.value = script;
+    UsePipeAndScript(builder.Report().ExeAttr, QStringLiteral("RoundTripDemo"), script);
     const int text = builder.AddParameter(QStringLiteral("AppTxt"), QStringLiteral("string"));
     builder.AddText(Body, Box(0, 0, BodyWidth, 900), QStringLiteral("(text)"),
                     MakeFont(QStringLiteral("Helvetica"), 12), text);
