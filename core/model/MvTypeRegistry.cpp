@@ -1,6 +1,7 @@
 #include "MvTypeRegistry.h"
 
 #include "MvColor.h"
+#include "MvComplex.h"
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
@@ -87,6 +88,7 @@ MvObject* CreateObject(int code)
     case 19: return new MvPaper;
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
+    case 24: return new MvComplex;
     case 25: return new MvDataRow;
     case 28: return new MvFloat;
     case 30: return new MvData;
