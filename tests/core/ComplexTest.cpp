@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -395,8 +396,20 @@ TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
 
         // Saved after the run, every repetition is a container of its own.
         MvRaport snapshot(&run, QString(), QString());
-        SaveReport(snapshot);
+        const QByteArray saved = SaveReport(snapshot);
         EXPECT_EQ(snapshot.NamedObj.size(), 3u);
+        MvQtRapObjects reread;
+        MvRaport opened(&reread, QString(), QString());
+        ASSERT_TRUE(Load(saved, opened, false));
+        const std::vector<MvComplex*> again = Repetitions(reread, "list");
+        ASSERT_EQ(again.size(), 3u);
+        for (MvComplex* rep : again) {
+            const auto members = std::count_if(reread.Objects().begin(), reread.Objects().end(),
+                                               [&](const MvRapObject* o) {
+                                                   return o->ComplexParent.value == rep->ComplexName.value;
+                                               });
+            EXPECT_EQ(members, 1) << rep->ComplexName.value.toStdString();
+        }
     }
 }
 
