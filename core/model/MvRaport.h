@@ -59,8 +59,9 @@ public:
     bool AddResourceOf(MvObject* object);
     void SortNamedObjs();
 
-    // The data exchange of a read for execution. Until the run driver
-    // installs its own, the exchange receives nothing and succeeds.
+    // The data exchange of a read for execution: the run driver's, unless
+    // another one is installed; with none installed (null) the exchange
+    // receives nothing and succeeds.
     bool RunDataExchange();
     static void SetDataExchange(DataExchange exchange);
     // Flushes and deletes the script channel, then the client channel.

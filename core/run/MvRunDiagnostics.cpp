@@ -2,6 +2,7 @@
 
 #include "MvCommunication.h"
 #include "MvEventLog.h"
+#include "MvRaport.h"
 #include "MvRegistry.h"
 #include "MvTypeRegistry.h"
 
@@ -199,8 +200,20 @@ void ReportParameterMismatch(const MvRunContext& run, const QString& name, const
     FailRun(run, ParameterMemberError(name, type, TypeNameOf(object)));
 }
 
-void ReportTypeMismatch(MvRaport*, MvObject*, MvObject*, int)
+MvRunContext ReportRunContext(MvRaport* report)
 {
-    // Reported through ReportParameterMismatch once the report's parameter
-    // list can be searched by id; until then the binding is refused silently.
+    if (!report)
+        return {};
+    return {report->GetReportPath(), report->GetProgramPath(), [report] { report->CloseChannels(); }};
+}
+
+void ReportTypeMismatch(MvRaport* report, MvObject* object, MvObject* item, int id)
+{
+    if (!report)
+        return;
+    MvRaportParameter* parameter = nullptr;
+    // A value that no parameter asked for is left alone.
+    if (!report->GetExeAttr().ParameterById(id, parameter) || !parameter)
+        return;
+    ReportParameterMismatch(ReportRunContext(report), parameter->Name, parameter->Type, object, item);
 }

@@ -20,6 +20,9 @@ struct MvRunContext
     std::function<void()> closeChannels;
 };
 
+// The run of a report document: its paths, and the closing of its channels.
+MvRunContext ReportRunContext(MvRaport* report);
+
 // The two texts of one run error: the log record's message and the short
 // event log text.
 struct MvRunError

@@ -1,4 +1,5 @@
 #include "MvCommunication.h"
+#include "MvRaport.h"
 #include "MvRegistry.h"
 #include "MvRunDiagnostics.h"
 #include "MvSystemError.h"
@@ -301,4 +302,34 @@ TEST_F(RunDiagnosticsTest, ParameterMismatchEndsTheRun)
             << c.what;
         EXPECT_EQ(ReadAll(m_EventFile), ("Paginor error 0x40000002: " + c.event + "\n").toUtf8()) << c.what;
     }
+}
+
+TEST_F(RunDiagnosticsTest, TypeMismatchNamesTheReportsParameter)
+{
+    MvRaport report;
+    report.m_ReportPath = QStringLiteral("/r/stock.mvr");
+    report.m_ProgramPath = QStringLiteral("mvview");
+    MvRaportParameter parameter;
+    parameter.Name = QStringLiteral("Title");
+    parameter.Id = 7;
+    parameter.Type = QStringLiteral("string");
+    report.GetExeAttr().Parameters().push_back(parameter);
+    MvString object;
+    MvInt item(3);
+
+    // No parameter with that id: nothing is reported and the run goes on.
+    ReportTypeMismatch(&report, &object, &item, 8);
+    EXPECT_FALSE(QFile::exists(m_LogFile));
+    EXPECT_FALSE(QFile::exists(m_EventFile));
+
+    EXPECT_EXIT(ReportTypeMismatch(&report, &object, &item, 7), ::testing::ExitedWithCode(1), "");
+    const QRegularExpression pattern(
+        QStringLiteral("\\A")
+        + RecordPattern("/r/stock.mvr", "mvview",
+                        "General problem:\n Incorrect types:\nparameter: Title has type: string\n but received "
+                        "value has type int.")
+        + QStringLiteral("\\z"));
+    EXPECT_TRUE(pattern.match(QString::fromUtf8(ReadAll(m_LogFile))).hasMatch());
+    EXPECT_EQ(ReadAll(m_EventFile), QByteArray("Paginor error 0x40000002: Incorrect types. Please check report log file "
+                                               "for details.\n"));
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class MvCommunication;
+class MvExeAttr;
+class MvRaport;
+
+// The data exchange of a report read for execution: the starting program's
+// document over the pipe or the data file, the script and its reply, and the
+// answer to the starting program. Every failure ends the program; the
+// channels are closed before anything is logged.
+class MvRunDriver
+{
+public:
+    explicit MvRunDriver(MvRaport& report);
+
+    // True when it ran to the end; false only when the report has a script
+    // but no script channel when the reply is to be read.
+    bool RunDataExchange();
+    // Reads one document from a channel and parses it.
+    bool ReadChannelData(MvCommunication* channel, bool append);
+    bool ReadDataFile();
+
+    // Beside the report, or in its sub-folder named after it. The run
+    // refuses an ending or a data file name that holds a path separator.
+    static QString ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes);
+    static QString DataFilePath(const QString& reportPath, const MvExeAttr& attributes);
+    // The interpreter named by the report, as it is started here: without a
+    // Windows ".exe" ending, looked up in PATH when it names no folder.
+    static QString InterpreterProgram(const MvExeAttr& attributes);
+
+private:
+    void WriteScriptFileIfMissing(const QString& path);
+
+    MvRaport& m_oReport;
+};
+
+// The exchange that a read for execution runs.
+bool RunReportDataExchange(MvRaport& report);

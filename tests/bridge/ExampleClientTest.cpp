@@ -1,0 +1,158 @@
+#include "BridgeTestSupport.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QByteArray ErrorLine = "Error ocured. Please check event viewer\n";
+const QByteArray RoundTripLine = "Retrieving from script engine:\n";
+
+QByteArray Usage(const QByteArray& defaultsLine)
+{
+    return "\nUsage:\nParameters:\n1. Mvview or mvexe with path\n2. PushDemo.mvr example with path\n"
+           "\nNow we will use default parameters for this example:\n"
+           "mvview.exe as a report engine\n"
+        + defaultsLine;
+}
+
+QByteArray Unescape(QByteArray text)
+{
+    text.replace("&lt;", "<");
+    text.replace("&gt;", ">");
+    text.replace("&quot;", "\"");
+    text.replace("&apos;", "'");
+    text.replace("&amp;", "&");
+    return text;
+}
+
+QString Client(const char* name)
+{
+    return BuildPath(QStringLiteral("bin/") + QLatin1String(name));
+}
+
+class ExampleClientTest : public BridgeFixture
+{
+protected:
+    // What the client sent, as the echoing child side of the channel saw it.
+    QByteArray SentPayload(const char* client, QByteArray prefix)
+    {
+        const MvRunResult run = Run(Client(client), {ChannelChild(), QStringLiteral("echo")});
+        EXPECT_EQ(run.exitCode, 0) << client;
+        const QByteArray head = prefix + Declaration.toUtf8() + "<echo>";
+        EXPECT_TRUE(run.output.startsWith(head)) << client;
+        EXPECT_TRUE(run.output.endsWith("</echo>")) << client;
+        QByteArray sent = Unescape(run.output.mid(head.size(), run.output.size() - head.size() - 7));
+        EXPECT_TRUE(sent.startsWith(Declaration.toUtf8())) << client;
+        return sent.mid(Declaration.toUtf8().size());
+    }
+};
+
+} // namespace
+
+TEST_F(ExampleClientTest, EachBuildSendsItsPayload)
+{
+    EXPECT_EQ(SentPayload("pushscriptdemo", ""),
+              QByteArray("<o><MvData><AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int></r>"
+                         "</MvQColor></AppColor></MvData></o>"));
+    EXPECT_EQ(SentPayload("roundtripdemo", RoundTripLine),
+              QByteArray("<o><MvData><AppTxt><string> something form application</string></AppTxt><o><MvScript><o>"
+                         "<string>Hello from application!</string></o></MvScript></o></MvData></o>"));
+
+    // pushdemo: one paragraph of 305 plain characters, 100 times.
+    const QByteArray head = "<o><MvData><text><string>";
+    const QByteArray tail = "</string></text></MvData></o>";
+    const QByteArray sent = SentPayload("pushdemo", "");
+    ASSERT_TRUE(sent.startsWith(head));
+    ASSERT_TRUE(sent.endsWith(tail));
+    const QByteArray text = sent.mid(head.size(), sent.size() - head.size() - tail.size());
+    ASSERT_EQ(text.size(), 30500);
+    EXPECT_EQ(text, text.left(305).repeated(100));
+    for (const char markup : {'<', '>', '&', '"', '\'', '\n'})
+        EXPECT_FALSE(text.contains(markup)) << markup;
+}
+
+TEST_F(ExampleClientTest, DefaultsComeFromTheInstallationDirectory)
+{
+    // Anything but two arguments prints the usage and runs the installed
+    // viewer with the example report.
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QFile::link(StandIn(), m_Dir.filePath(QStringLiteral("bin/mvview"))));
+    const struct
+    {
+        const char* client;
+        QStringList arguments;
+        QByteArray defaultsLine;
+        QByteArray prefix;
+    } cases[] = {
+        {"pushscriptdemo", {}, "PushScriptDemo.mvr as a report template\n", ""},
+        {"pushdemo", {QStringLiteral("only-one")}, "PushDemo.mvr as a report template\n", ""},
+        {"roundtripdemo", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         "PushDemo.mvr as a report template\n", RoundTripLine},
+    };
+    for (const auto& c : cases) {
+        const MvRunResult run = Run(Client(c.client), c.arguments);
+        const QByteArray report = m_Dir.filePath(QStringLiteral("examples/applications/%1/reports/%1.mvr")
+                                                     .arg(QLatin1String(c.client)))
+                                      .toUtf8();
+        EXPECT_EQ(run.output, Usage(c.defaultsLine) + c.prefix + Declaration.toUtf8() + "<arg>" + report + "</arg>")
+            << c.client;
+        EXPECT_EQ(run.exitCode, 0) << c.client;
+    }
+}
+
+TEST_F(ExampleClientTest, ReportProgramThatNeverSignals)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleep.isEmpty());
+    const MvRunResult run = Run(Client("pushdemo"), {sleep, QStringLiteral("8")});
+    EXPECT_EQ(run.output, ErrorLine);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_GE(run.elapsedMs, 4500);
+}
+
+TEST_F(ExampleClientTest, UnregisteredBridgeFailsWithoutACrash)
+{
+    ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {QStringLiteral("-u"), Module()}).exitCode, 0);
+    for (const char* client : {"pushscriptdemo", "pushdemo", "roundtripdemo"}) {
+        const MvRunResult run = Run(Client(client), {ChannelChild(), QStringLiteral("echo")});
+        EXPECT_EQ(run.output, ErrorLine) << client;
+        EXPECT_EQ(run.exitCode, 1) << client;
+    }
+}
+
+TEST_F(ExampleClientTest, ExampleReportsRunInTheReportExecutable)
+{
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    if (!QFileInfo(mvexe).isExecutable())
+        GTEST_SKIP() << "build/bin/mvexe does not exist yet";
+    const QString examples = BuildPath(QStringLiteral("examples/applications/%1/reports/%1.mvr"));
+    const struct
+    {
+        const char* client;
+        QByteArray expected;
+    } cases[] = {
+        {"pushscriptdemo", "   "},
+        {"pushdemo", "   "},
+        {"roundtripdemo", RoundTripLine + Declaration.toUtf8()
+                              + "<o><MvScript><o><string>Hello from script! The application said: "
+                                "Hello from application!</string></o></MvScript></o>"},
+    };
+    for (const auto& c : cases) {
+        const QString report = examples.arg(QLatin1String(c.client));
+        if (!QFileInfo::exists(report))
+            GTEST_SKIP() << "the example report " << report.toStdString() << " does not exist yet";
+    }
+    WriteRegistry(BuildPath(QString()));
+    ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+    for (const auto& c : cases) {
+        environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"),
+                           m_Dir.filePath(QLatin1String(c.client) + QStringLiteral(".pdf")));
+        const MvRunResult run = Run(Client(c.client), {mvexe, examples.arg(QLatin1String(c.client))}, environment);
+        EXPECT_EQ(run.output, c.expected) << c.client;
+        EXPECT_EQ(run.exitCode, 0) << c.client;
+    }
+}

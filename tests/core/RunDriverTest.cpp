@@ -1,0 +1,287 @@
+#include "MvData.h"
+#include "MvExeAttr.h"
+#include "MvRaport.h"
+#include "MvRunDriver.h"
+#include "MvTypeRegistry.h"
+#include "MvValues.h"
+#include "RunTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+QString TitleDocument(const QString& title)
+{
+    return QStringLiteral("<o><MvData><Title><string>%1</string></Title></MvData></o>").arg(title);
+}
+
+// The report <tmp>/reports/stock.mvr with a parameter Title (id 7).
+class RunDriverTest : public RunTestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        RunTestEnvironment::SetUp();
+        InitTypeRegistry();
+        m_Report.m_ReportPath = m_Reports + QStringLiteral("/stock.mvr");
+        m_Report.m_ProgramPath = QStringLiteral("mvexe");
+        MvRaportParameter title;
+        title.Name = QStringLiteral("Title");
+        title.Id = 7;
+        title.Type = QStringLiteral("string");
+        Attributes().Parameters().push_back(title);
+        Attributes().FromFile.value = TransferModeNothing;
+    }
+
+    MvExeAttr& Attributes() { return m_Report.GetExeAttr(); }
+    QString ScriptInput() const { return m_Dir.filePath(QStringLiteral("script-in.txt")); }
+    QString ReceivedTitle()
+    {
+        MvObject* item = nullptr;
+        if (!m_Report.GetReceivedData().FindById(7, &item))
+            return QStringLiteral("<none>");
+        const MvString* text = ExactCast<MvString>(item);
+        return text ? text->value : QStringLiteral("<not a string>");
+    }
+    QString LoggedEvent() const
+    {
+        const QStringList events = LoggedEvents();
+        return events.size() == 1 ? events.front() : QStringLiteral("<%1 events>").arg(events.size());
+    }
+
+    MvRaport m_Report;
+};
+
+} // namespace
+
+TEST(RunDriverPathsTest, ScriptAndDataFilesFollowTheReport)
+{
+    const struct
+    {
+        const char* what;
+        QString dataFile;
+        bool inSub;
+        QString script;
+        QString data;
+    } cases[] = {
+        {"defaults", "", false, "C:/reports//stock.pl", "C:/reports/stock.xml"},
+        {"data file named", "orders", false, "C:/reports//stock.pl", "C:/reports/orders.xml"},
+        {"sub-folder", "orders", true, "C:/reports//stock//stock.pl", "C:/reports/stock/orders.xml"},
+        {"sub-folder, default data file", "", true, "C:/reports//stock//stock.pl", "C:/reports/stock/stock.xml"},
+    };
+    for (const auto& c : cases) {
+        MvExeAttr attributes;
+        attributes.DataFile.value = c.dataFile;
+        attributes.ScrInSub.value = c.inSub;
+        EXPECT_EQ(MvRunDriver::ScriptFilePath(QStringLiteral("C:/reports/stock.mvr"), attributes), c.script) << c.what;
+        EXPECT_EQ(MvRunDriver::DataFilePath(QStringLiteral("C:/reports/stock.mvr"), attributes), c.data) << c.what;
+    }
+    // The base name ends at the first point; the data folder plays no part.
+    MvExeAttr attributes;
+    attributes.DataInSub.value = true;
+    EXPECT_EQ(MvRunDriver::DataFilePath(QStringLiteral("/r/stock.v2.mvr"), attributes), QStringLiteral("/r/stock.xml"));
+}
+
+TEST(RunDriverPathsTest, InterpreterIsStartedWithoutTheWindowsEnding)
+{
+    const struct
+    {
+        QString named;
+        QString started;
+    } cases[] = {{"perl.exe", "perl"}, {"PERL.EXE", "PERL"}, {"/usr/bin/perl", "/usr/bin/perl"}, {"python3", "python3"}};
+    for (const auto& c : cases) {
+        MvExeAttr attributes;
+        attributes.ExeSrcFile.value = c.named;
+        EXPECT_EQ(MvRunDriver::InterpreterProgram(attributes), c.started) << c.named.toStdString();
+    }
+    EXPECT_EQ(MvRunDriver::InterpreterProgram(MvExeAttr()), QStringLiteral("perl"));
+}
+
+TEST_F(RunDriverTest, WithoutInputNothingIsReceived)
+{
+    for (int mode : {TransferModeExportedFun, TransferModeNothing}) {
+        Attributes().FromFile.value = mode;
+        EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange()) << mode;
+        EXPECT_FALSE(m_Report.GetReceivedData().HasData()) << mode;
+        EXPECT_EQ(m_Report.m_pClientChannel, nullptr);
+        EXPECT_EQ(m_Report.m_pScriptChannel, nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(LogFile()));
+}
+
+TEST_F(RunDriverTest, DataFileBesideTheReportOrInItsSubFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(m_Reports + QStringLiteral("/stock")));
+    WriteAll(m_Reports + QStringLiteral("/stock.xml"), TitleDocument("beside").toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/orders.xml"), (RunDeclaration + TitleDocument("orders")).toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/stock/orders.xml"), ("\xEF\xBB\xBF" + TitleDocument("in sub")).toUtf8());
+    const struct
+    {
+        QString dataFile;
+        bool inSub;
+        QString title;
+    } cases[] = {{"", false, "beside"}, {"orders", false, "orders"}, {"orders", true, "in sub"}};
+    Attributes().FromFile.value = TransferModeFile;
+    for (const auto& c : cases) {
+        Attributes().DataFile.value = c.dataFile;
+        Attributes().ScrInSub.value = c.inSub;
+        EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange());
+        EXPECT_EQ(ReceivedTitle(), c.title);
+    }
+    EXPECT_FALSE(QFile::exists(LogFile()));
+}
+
+TEST_F(RunDriverTest, DataFileFailuresEndTheRun)
+{
+    // A file that a name with a separator would reach lies ready outside the folder.
+    WriteAll(m_Dir.filePath(QStringLiteral("outside.xml")), TitleDocument("outside").toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/broken.xml"), "<o><MvData><Title><string>x</string></Title></o>");
+    const QString fileEvent =
+        QStringLiteral("Error occurred during data transmission from file. Please check report log file for details.");
+    const struct
+    {
+        const char* what;
+        QString dataFile;
+        QString log;
+        QString event;
+    } cases[] = {
+        {"missing", "absent", "Can't open file with data. File =" + m_Reports + "/absent.xml", fileEvent},
+        {"outside the report's folder", "../outside",
+         "Can't open file with data. File =" + m_Reports + "/../outside.xml", fileEvent},
+        {"malformed", "broken",
+         "fatal parsing error: Opening and ending tag mismatch. in line 1, column 48\n Last start element =string\n"
+         " Last end element =Title\n Last value =x\n",
+         fileEvent},
+        {"type element inside a type element", "nested",
+         "Received start element type - string while expecting member name of type MvData. ",
+         "Incorrect data format. Please check report log file for details."},
+    };
+    WriteAll(m_Reports + QStringLiteral("/nested.xml"), "<o><MvData><string>x</string></MvData></o>");
+    Attributes().FromFile.value = TransferModeFile;
+    for (const auto& c : cases) {
+        ForgetLogs();
+        Attributes().DataFile.value = c.dataFile;
+        EXPECT_EXIT(MvRunDriver(m_Report).RunDataExchange(), ::testing::ExitedWithCode(1), "") << c.what;
+        EXPECT_EQ(LoggedMessage().toStdString(), c.log.toStdString()) << c.what;
+        EXPECT_EQ(LoggedEvent(), c.event) << c.what;
+    }
+}
+
+TEST_F(RunDriverTest, ScriptGetsItsPartsAndItsReplyIsAdded)
+{
+    const QString part = QStringLiteral("<o><MvScript><o><string>Hello from application!</string></o></MvScript></o>");
+    const struct
+    {
+        const char* what;
+        int mode;
+        QByteArray dataFile;
+        QString scriptInput;
+    } cases[] = {
+        {"nothing to send", TransferModeNothing, "", "   "},
+        {"a part from the data file", TransferModeFile,
+         "<o><MvData><s><MvScript><o><string>Hello from application!</string></o></MvScript></s></MvData></o>",
+         RunDeclaration + part},
+    };
+    WriteAll(m_Reports + QStringLiteral("/stock.xml"), cases[1].dataFile);
+    Attributes().Script.value = true;
+    Attributes().ScriptBefore.value =
+        RecordingScript(ScriptInput(), TitleDocument("from script") + QStringLiteral("<;>ignored"));
+    for (const auto& c : cases) {
+        QFile::remove(m_Reports + QStringLiteral("//stock.pl"));
+        Attributes().FromFile.value = c.mode;
+        EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange()) << c.what;
+        EXPECT_EQ(QString::fromUtf8(ReadAll(ScriptInput())), c.scriptInput) << c.what;
+        EXPECT_EQ(ReceivedTitle(), QStringLiteral("from script")) << c.what;
+        EXPECT_EQ(m_Report.m_pScriptChannel, nullptr) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(LogFile()));
+}
+
+TEST_F(RunDriverTest, ScriptFileIsWrittenOnlyWhenNothingIsThere)
+{
+    const QString path = m_Reports + QStringLiteral("//stock.pl");
+    const QString script = RecordingScript(ScriptInput(), TitleDocument("written"));
+    Attributes().Script.value = true;
+    Attributes().ScriptBefore.value = script;
+
+    EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange());
+    EXPECT_EQ(ReadAll(path), script.toUtf8());
+    EXPECT_EQ(ReceivedTitle(), QStringLiteral("written"));
+
+    // An existing script is run as it is. (A reply is added to what was
+    // received, and the first item wins, so the last run's data goes first.)
+    const QByteArray own = RecordingScript(ScriptInput(), TitleDocument("own")).toUtf8();
+    WriteAll(path, own);
+    m_Report.GetReceivedData().Clear();
+    EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange());
+    EXPECT_EQ(ReadAll(path), own);
+    EXPECT_EQ(ReceivedTitle(), QStringLiteral("own"));
+
+    // A link in its place is neither followed nor replaced, even when it dangles.
+    for (const QString& target : {m_Dir.filePath(QStringLiteral("target.pl")), m_Dir.filePath(QStringLiteral("none.pl"))}) {
+        QFile::remove(path);
+        const bool exists = target.endsWith(QStringLiteral("target.pl"));
+        if (exists)
+            WriteAll(target, own);
+        ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        MvRunDriver driver(m_Report);
+        if (exists) {
+            EXPECT_TRUE(driver.RunDataExchange());
+            EXPECT_EQ(ReadAll(target), own);
+        } else {
+            // perl cannot open the script and ends with an error.
+            EXPECT_EXIT(driver.RunDataExchange(), ::testing::ExitedWithCode(1), "");
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
+
+    // An empty ScriptBefore gives an empty script.
+    QFile::remove(path);
+    Attributes().ScriptBefore.value = QString();
+    QFile::remove(LogFile());
+    EXPECT_EXIT(MvRunDriver(m_Report).RunDataExchange(), ::testing::ExitedWithCode(1), "");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(ReadAll(path), QByteArray());
+}
+
+TEST_F(RunDriverTest, ScriptFailuresEndTheRun)
+{
+    const QString scriptEvent =
+        QStringLiteral("Error occurred during writing script file. Please check report log file for details.");
+    const struct
+    {
+        const char* what;
+        QString ending;
+        bool inSub;
+        QString program;
+        QString log;
+        QString event;
+    } cases[] = {
+        {"sub-folder missing", "pl", true, "perl", "Could not write to " + m_Reports + "//stock//stock.pl",
+         scriptEvent},
+        {"ending that names another folder", "pl/../../x", false, "perl",
+         "Could not write to " + m_Reports + "//stock.pl/../../x", scriptEvent},
+        {"interpreter missing", "pl", false, "/nonexistent/perl.exe",
+         "Trying to create process using command: /nonexistent/perl \"" + m_Reports
+             + "//stock.pl\" \nError occurred during creation of pipe between script engine and mv... application. \n"
+               "ERROR: API    = CreateProcess.\n   error code = 2.\n   message    = No such file or directory\n",
+         "Error occurred during creation of the process. Please check report log file for details."},
+    };
+    Attributes().Script.value = true;
+    for (const auto& c : cases) {
+        ForgetLogs();
+        Attributes().ScrExt.value = c.ending;
+        Attributes().ScrInSub.value = c.inSub;
+        Attributes().ExeSrcFile.value = c.program;
+        EXPECT_EXIT(MvRunDriver(m_Report).RunDataExchange(), ::testing::ExitedWithCode(1), "") << c.what;
+        EXPECT_EQ(LoggedMessage().toStdString(), c.log.toStdString()) << c.what;
+        EXPECT_EQ(LoggedEvent(), c.event) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("x"))));
+}

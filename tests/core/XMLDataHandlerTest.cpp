@@ -1,0 +1,316 @@
+#include "MvColor.h"
+#include "MvCommunication.h"
+#include "MvData.h"
+#include "MvRaport.h"
+#include "MvScript.h"
+#include "MvTypeRegistry.h"
+#include "MvValues.h"
+#include "MvXMLDataHandler.h"
+#include "RunTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString& Declaration = RunDeclaration;
+const QString ColourDocument = QStringLiteral(
+    "<o><MvData><AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int></r></MvQColor>"
+    "</AppColor></MvData></o>");
+
+void AddParameter(MvRaport& report, const QString& name, int id, const QString& type)
+{
+    MvRaportParameter parameter;
+    parameter.Name = name;
+    parameter.Id = id;
+    parameter.Type = type;
+    report.GetExeAttr().Parameters().push_back(parameter);
+}
+
+// A report with the parameters AppColor (id 5) and Title (id 7).
+class XMLDataHandlerTest : public RunTestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        RunTestEnvironment::SetUp();
+        InitTypeRegistry();
+        m_Report.m_ReportPath = QStringLiteral("/reports/stock.mvr");
+        m_Report.m_ProgramPath = QStringLiteral("mvexe");
+        AddParameter(m_Report, QStringLiteral("AppColor"), 5, QStringLiteral("MvQColor"));
+        AddParameter(m_Report, QStringLiteral("Title"), 7, QStringLiteral("string"));
+    }
+
+    // Parses and gives the handler's error text.
+    QString Parse(const QString& document, bool append = false, int source = MvScript::SourceClient)
+    {
+        MvXMLDataHandler handler(&m_Report, append, source);
+        handler.Parse(document);
+        return handler.GetError();
+    }
+    MvData* Data() { return m_Report.GetReceivedData().GetData(); }
+
+    // A script channel whose child sends back what it receives.
+    MvCommunication* EchoChannel()
+    {
+        const QString script = m_Dir.filePath(QStringLiteral("echo.pl"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("binmode STDIN; binmode STDOUT; local $/; my $in = <STDIN>; print $in;");
+        file.close();
+        return new MvCommunication(0, QStringLiteral("perl"), script);
+    }
+    static QString Received(MvCommunication& channel)
+    {
+        EXPECT_TRUE(channel.Flush());
+        QByteArray data;
+        EXPECT_TRUE(channel.Read(data));
+        return QString::fromUtf8(data);
+    }
+
+    MvRaport m_Report;
+};
+
+} // namespace
+
+TEST_F(XMLDataHandlerTest, ColourParameterIsBoundOnArrival)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+    } cases[] = {
+        {"compact", ColourDocument},
+        {"with declaration and whitespace between elements",
+         Declaration + QStringLiteral("\n<o>\n  <MvData>\n    <AppColor>\n      <MvQColor>\n        <b><int>255</int></b>\n"
+                                      "        <g> <int>0</int> </g><r><int>0</int></r>\n      </MvQColor>\n"
+                                      "    </AppColor>\n  </MvData>\n</o>\n")},
+        {"attributes are ignored", QStringLiteral("<o a=\"1\"><MvData x=\"y\"><AppColor><MvQColor><b><int k=\"v\">255"
+                                                  "</int></b><g><int>0</int></g><r><int>0</int></r></MvQColor></AppColor></MvData></o>")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.document), QString()) << c.what;
+        ASSERT_NE(Data(), nullptr) << c.what;
+        ASSERT_EQ(Data()->ChildCount(), 1) << c.what;
+        const MvQColor* colour = ExactCast<MvQColor>(Data()->Child(0));
+        ASSERT_NE(colour, nullptr) << c.what;
+        EXPECT_EQ(colour->GetName(), QString()) << c.what;
+        EXPECT_EQ(colour->GetRef(), 5) << c.what;
+        EXPECT_EQ(colour->Red(), 0) << c.what;
+        EXPECT_EQ(colour->Green(), 0) << c.what;
+        EXPECT_EQ(colour->Blue(), 255) << c.what;
+        MvObject* found = nullptr;
+        EXPECT_TRUE(m_Report.GetReceivedData().FindById(5, &found)) << c.what;
+        EXPECT_EQ(found, colour) << c.what;
+    }
+}
+
+TEST_F(XMLDataHandlerTest, WhatNobodyAskedForIsDropped)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+        bool hasData;
+    } cases[] = {
+        {"no parameter of that name", QStringLiteral("<o><MvData><Other><string>x</string></Other></MvData></o>"), true},
+        {"unknown member of a colour",
+         QStringLiteral("<o><MvData><AppColor><MvQColor><alpha><int>9</int></alpha></MvQColor></AppColor></MvData></o>"),
+         true},
+        {"root is a type element", QStringLiteral("<MvData><Title><string>x</string></Title></MvData>"), false},
+        {"top-level value that is no data set", QStringLiteral("<o><string>x</string></o>"), false},
+        {"row outside a table", QStringLiteral("<o><MvData><r><MvDataRow><Title><string>x</string></Title></MvDataRow>"
+                                               "</r></MvData></o>"),
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.document), QString()) << c.what;
+        EXPECT_EQ(m_Report.GetReceivedData().HasData(), c.hasData) << c.what;
+        if (c.hasData && Data()) {
+            // Only the colour's own member may be left, and never a value of the wrong name.
+            for (int i = 0; i < Data()->ChildCount(); ++i)
+                EXPECT_EQ(Data()->Child(i)->GetRef(), 5) << c.what;
+            EXPECT_LE(Data()->ChildCount(), 1) << c.what;
+        }
+    }
+}
+
+TEST_F(XMLDataHandlerTest, TableKeepsItsNameAndRowsBindTheirValues)
+{
+    EXPECT_EQ(Parse(QStringLiteral("<o><MvData><t><MvTable><row><MvDataRow><Title><string>one</string></Title>"
+                                   "</MvDataRow></row><row><MvDataRow><Title><string>two</string></Title></MvDataRow>"
+                                   "</row></MvTable></t></MvData></o>")),
+              QString());
+    ASSERT_NE(Data(), nullptr);
+    MvTable* table = ExactCast<MvTable>(m_Report.GetReceivedData().FindByName(QStringLiteral("t")));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->RowCount(), 2);
+    MvObject* value = nullptr;
+    ASSERT_TRUE(table->Row(1)->FindById(7, &value));
+    EXPECT_EQ(ExactCast<MvString>(value)->value, QStringLiteral("two"));
+}
+
+TEST_F(XMLDataHandlerTest, AppendKeepsTheFirstDocumentsData)
+{
+    ASSERT_EQ(Parse(ColourDocument), QString());
+    ASSERT_EQ(Parse(QStringLiteral("<o><MvData><Title><string>a &amp; b</string></Title></MvData></o>"), true),
+              QString());
+    ASSERT_EQ(Data()->ChildCount(), 2);
+    EXPECT_EQ(Data()->Child(0)->GetRef(), 5);
+    EXPECT_EQ(ExactCast<MvString>(Data()->Child(1))->value, QStringLiteral("a & b"));
+
+    ASSERT_EQ(Parse(QStringLiteral("<o><MvData><Title><string>new</string></Title></MvData></o>"), false), QString());
+    ASSERT_EQ(Data()->ChildCount(), 1);
+    EXPECT_EQ(ExactCast<MvString>(Data()->Child(0))->value, QStringLiteral("new"));
+}
+
+TEST_F(XMLDataHandlerTest, FatalErrorTexts)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+        QString error;
+    } cases[] = {
+        {"tag mismatch", QStringLiteral("<o><MvData><Title><string>x</string></Titel>"),
+         QStringLiteral("fatal parsing error: Opening and ending tag mismatch. in line 1, column 44\n"
+                        " Last start element =string\n Last end element =string\n Last value =x\n")},
+        {"empty document", QStringLiteral("   "),
+         QStringLiteral("fatal parsing error: Premature end of document. in line 1, column 3\n"
+                        " Last start element =\n Last end element =\n Last value =x\n")},
+        {"member holding only text inside a type element",
+         QStringLiteral("<o><MvData><Title>x</Title></MvData></o>"),
+         QStringLiteral("fatal parsing error: error triggered by consumer in line 1, column 27\n"
+                        " Last start element =Title\n Last end element =Title\n Last value =x\n")},
+        {"member holding only text at the top", QStringLiteral("<o>%2</o>"),
+         QStringLiteral("fatal parsing error: error triggered by consumer in line 1, column 9\n"
+                        " Last start element =o\n Last end element =o\n Last value =%2\n")},
+        {"script part at the top", QStringLiteral("<MvScript/>"),
+         QStringLiteral("fatal parsing error: error triggered by consumer in line 1, column 11\n"
+                        " Last start element =MvScript\n Last end element =\n Last value =%2\n")},
+    };
+    // The last value outlives its handler; the last start and end tags do not.
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.document).toStdString(), c.error.toStdString()) << c.what;
+    EXPECT_FALSE(QFile::exists(LogFile()));
+}
+
+TEST_F(XMLDataHandlerTest, NestingErrorsEndTheRun)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+        QString log;
+    } cases[] = {
+        {"type element inside a type element", QStringLiteral("<o><MvData><MvQColor></MvQColor></MvData></o>"),
+         QStringLiteral("Received start element type - MvQColor while expecting member name of type MvData. ")},
+        {"member element inside a member element", QStringLiteral("<o><AppColor><MvQColor/></AppColor></o>"),
+         QStringLiteral("Received start element - AppColor while expecting type of the object:\no. ")},
+        {"table inside a type element", QStringLiteral("<o><MvData><MvTable/></MvData></o>"),
+         QStringLiteral("Received start element type - MvTable while expecting member name of type MvData. ")},
+    };
+    for (const auto& c : cases) {
+        ForgetLogs();
+        EXPECT_EXIT(Parse(c.document), ::testing::ExitedWithCode(1), "") << c.what;
+        const QString log = QString::fromUtf8(ReadAll(LogFile()));
+        EXPECT_TRUE(log.endsWith(QStringLiteral(" errors occurred: \n") + QString(53, QLatin1Char('-'))
+                                 + QLatin1Char('\n') + c.log))
+            << c.what << ": " << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: /reports/stock.mvr\nusing executable: mvexe")))
+            << c.what;
+        EXPECT_EQ(ReadAll(EventFile()),
+                  "Paginor error 0x40000002: Incorrect data format. Please check report log file for details.\n")
+            << c.what;
+    }
+}
+
+TEST_F(XMLDataHandlerTest, ScriptPartsReachTheirChannelUnparsed)
+{
+    const QString hello = QStringLiteral("<o><MvScript><o><string>Hello from application!</string></o></MvScript></o>");
+    const struct
+    {
+        const char* what;
+        QString document;
+        int source;
+        QString received;
+    } cases[] = {
+        {"one part from the starting program",
+         QStringLiteral("<o><MvData><s><MvScript><o><string>Hello from application!</string></o></MvScript></s>"
+                        "</MvData></o>"),
+         MvScript::SourceClient, Declaration + hello},
+        {"one part from the data file",
+         QStringLiteral("<o><MvData><s><MvScript><o><string>Hello from application!</string></o></MvScript></s>"
+                        "</MvData></o>"),
+         MvScript::SourceDataFile, Declaration + hello},
+        {"two parts",
+         QStringLiteral("<o><MvData><s><MvScript><a>1</a></MvScript></s><Title><string>t</string></Title>"
+                        "<s><MvScript><b>2</b></MvScript></s></MvData></o>"),
+         MvScript::SourceClient,
+         Declaration + QStringLiteral("<o><MvScript><a>1</a></MvScript><o><MvScript><b>2</b></MvScript></o></o>")},
+        {"special characters re-escaped, attributes dropped",
+         QStringLiteral("<o><MvData><s><MvScript><x k=\"v\">a &amp; &lt;b&gt; &apos;c&quot;</x></MvScript></s>"
+                        "</MvData></o>"),
+         MvScript::SourceClient,
+         Declaration + QStringLiteral("<o><MvScript><x>a &amp; &lt;b&gt; &apos;c&quot;</x></MvScript></o>")},
+        {"inner element named like the member around the part",
+         QStringLiteral("<o><MvData><o><MvScript><o>x</o></MvScript></o></MvData></o>"), MvScript::SourceClient,
+         Declaration + QStringLiteral("<o><MvScript><o>x</o></MvScript></o>")},
+        {"a script reply goes to the client channel, not the script", hello, MvScript::SourceScriptReply,
+         QStringLiteral("   ")},
+        {"another source drops the part", hello, MvScript::SourceOther, QStringLiteral("   ")},
+    };
+    for (const auto& c : cases) {
+        m_Report.m_pScriptChannel = EchoChannel();
+        EXPECT_EQ(Parse(c.document, false, c.source), QString()) << c.what;
+        EXPECT_EQ(Received(*m_Report.m_pScriptChannel), c.received) << c.what;
+        // The part itself is never received data; the other items are.
+        for (int i = 0; Data() && i < Data()->ChildCount(); ++i)
+            EXPECT_EQ(ExactCast<MvScript>(Data()->Child(i)), nullptr) << c.what;
+        m_Report.CloseChannels();
+    }
+    EXPECT_EQ(Parse(QStringLiteral("<o><MvData><s><MvScript><a>1</a></MvScript></s><Title><string>t</string></Title>"
+                                   "</MvData></o>")),
+              QString());
+    ASSERT_NE(Data(), nullptr);
+    EXPECT_EQ(Data()->ChildCount(), 1);
+}
+
+TEST_F(XMLDataHandlerTest, ScriptReplyPartsGoToTheStartingProgram)
+{
+    // A parent-side channel stands in for the client channel here: what
+    // matters is which of the two channels a reply's part is written to.
+    m_Report.m_pClientChannel = EchoChannel();
+    m_Report.m_pScriptChannel = EchoChannel();
+    const QString reply = QStringLiteral("<o><MvData><s><MvScript><o><string>Hi</string></o></MvScript></s>"
+                                         "</MvData></o>");
+    EXPECT_EQ(Parse(reply, true, MvScript::SourceScriptReply), QString());
+    EXPECT_EQ(Received(*m_Report.m_pScriptChannel), QStringLiteral("   "));
+    EXPECT_EQ(Received(*m_Report.m_pClientChannel),
+              Declaration + QStringLiteral("<o><MvScript><o><string>Hi</string></o></MvScript></o>"));
+}
+
+TEST(ScriptTest, ForwardsNothingWithoutTarget)
+{
+    InitTypeRegistry();
+    std::unique_ptr<MvObject> object(CreateObject(31));
+    MvScript* script = ExactCast<MvScript>(object.get());
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(TypeNameOf(script), QStringLiteral("MvScript"));
+    MvRaport report;
+    script->BeginForward(&report, MvScript::SourceClient);
+    EXPECT_EQ(script->GetTarget(), nullptr);
+    script->ForwardStartElement(QStringLiteral("a"));
+    script->ForwardText(QStringLiteral("x"));
+    EXPECT_EQ(script->GetDepth(), 2);
+    script->ForwardEndElement();
+    script->ForwardEndElement();
+    EXPECT_EQ(script->GetDepth(), 0);
+    MvString member;
+    bool deleteMember = true;
+    EXPECT_TRUE(script->SetMember(&member, &report, &deleteMember));
+    EXPECT_TRUE(deleteMember);
+}
