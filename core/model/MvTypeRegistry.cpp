@@ -2,6 +2,7 @@
 
 #include "MvColor.h"
 #include "MvComplex.h"
+#include "MvPageNumber.h"
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
@@ -105,6 +106,7 @@ MvObject* CreateObject(int code)
     case 25: return new MvDataRow;
     case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
+    case 29: return new MvPageNumber;
     case 30: return new MvData;
     case 31: return new MvScript;
     case 32: return new MvNamedObject;
