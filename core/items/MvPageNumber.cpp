@@ -145,5 +145,8 @@ void MvPageNumber::Draw(QPainter* painter, MvQtRapObjects* container, MvPageCont
         context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
         painter->drawPixmap(QPoint(r.left() + 2, r.top() - 5), Marker());
     }
+    // A new number has a new width: measure it before it is laid out.
+    if (!IsMeasured && painter && context)
+        Measure(painter, container, context);
     MvText::Draw(painter, container, context);
 }

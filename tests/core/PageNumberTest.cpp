@@ -155,3 +155,20 @@ TEST(PageNumberTest, MarkerOnlyInTheDesigner)
         EXPECT_EQ(painted, c.marker) << c.printing << c.runFlag;
     }
 }
+
+TEST(PageNumberTest, ANewNumberIsMeasuredBeforeItIsDrawn)
+{
+    ImagePage page;
+    page.context.SetRunFlag(1);
+    PageNumberFixture f("%i");
+    f.number.Localization.value = BandFooter;
+    f.number.Pos.SetCoords(2000, 100, 9000, 800);
+    QPainter painter(&page.image);
+    ASSERT_TRUE(f.number.Measure(&painter, &f.container, &page.context));
+    const MvTxtAtom& atom = f.number.Atoms.front();
+    const int placeholderWidth = atom.Width();
+    f.number.SetPageNumber(1234567);
+    f.number.Draw(&painter, &f.container, &page.context);
+    EXPECT_TRUE(f.number.IsMeasured);
+    EXPECT_GT(atom.Width(), placeholderWidth);
+}
