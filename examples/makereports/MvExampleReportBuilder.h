@@ -10,7 +10,12 @@
 
 #include <memory>
 
+class MvComplex;
 class MvFillRect;
+class MvImage;
+class MvPageNumber;
+class MvRapBarcode;
+class MvRapObject;
 class MvText;
 
 // Builds a report from the object model, for the example reports and the
@@ -32,6 +37,15 @@ public:
                     int textRef = -1);
     // A filled rectangle; with a reference, its colour takes the received one.
     MvFillRect* AddRect(int band, const QRect& rect, const QColor& color, int colorRef = -1);
+
+    MvPageNumber* AddPageNumber(int band, const QRect& rect, const QString& pattern, const MvFontAttr& font);
+    // A picture from a file; the report carries it as a resource.
+    MvImage* AddImage(int band, const QRect& rect, const QString& fileName);
+    MvRapBarcode* AddBarcode(int band, const QRect& rect, int type, const QString& value);
+    // A repeating container, repeated once per row of the table of its name.
+    MvComplex* AddComplex(int band, const QRect& rect, const QString& name);
+    // Makes an object added before a member of the container.
+    void AddMember(MvComplex* complex, MvRapObject* member);
 
     // Writes the report file: header, then the report.
     bool Save(const QString& path);

@@ -122,6 +122,19 @@ TEST_F(MvExeProgram, UnreadableReportsExitWithOneAndPrintNothing)
     }
 }
 
+// Each numbered text appears once across the pages, in order.
+void ExpectOnceInOrder(const QString& all, const QString& pattern, int count)
+{
+    int at = 0;
+    for (int i = 1; i <= count; ++i) {
+        const QRegularExpression item(pattern.arg(i) + QStringLiteral("\\b"));
+        const int next = all.indexOf(item, at);
+        ASSERT_GE(next, at) << pattern.arg(i).toStdString();
+        EXPECT_EQ(all.indexOf(item, next + 1), -1) << pattern.arg(i).toStdString();
+        at = next + 1;
+    }
+}
+
 TEST_F(MvExeProgram, ExampleInvoicePrintsItsDataFileOnEveryPage)
 {
     const ProgramRun run = Start({Examples + "/invoice/reports/invoice.mvr"});
@@ -136,17 +149,14 @@ TEST_F(MvExeProgram, ExampleInvoicePrintsItsDataFileOnEveryPage)
         EXPECT_TRUE(text.contains("Paginor example invoice")) << page;
         EXPECT_TRUE(text.contains("Ada Lovelace Engines Ltd.")) << page;  // bound header text
         EXPECT_TRUE(text.contains("Thank you for your order.")) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1\n").arg(page))) << page;
         all += text;
     }
-    EXPECT_FALSE(all.contains("(customer)"));
-    EXPECT_FALSE(all.contains("(notes)"));
-    // Every paragraph of the bound notes arrives once, in order.
-    int at = 0;
-    for (int i = 1; i <= 120; ++i) {
-        const int next = all.indexOf(QRegularExpression(QStringLiteral("Paragraph\\s+%1\\s+of").arg(i)), at);
-        ASSERT_GE(next, at) << "paragraph " << i;
-        at = next + 1;
-    }
+    for (const char* placeholder : {"(customer)", "(notes)", "(article)", "(quantity)", "(price)", "%i"})
+        EXPECT_FALSE(all.contains(placeholder)) << placeholder;
+    // Every row of the items table, and every paragraph of the bound notes.
+    ExpectOnceInOrder(all, QStringLiteral("Article %1: brass gear wheel"), 40);
+    ExpectOnceInOrder(all, QStringLiteral("Paragraph\\s+%1\\s+of"), 60);
 }
 
 TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
