@@ -6,17 +6,21 @@
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
 #include "MvFuzzTargets.h"
+#include "MvImage.h"
 #include "MvNamedObject.h"
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
+#include "MvRapBarcode.h"
 #include "MvRapObject.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -71,13 +75,14 @@ QByteArray Report(const std::vector<int>& codes, const std::function<void(MvRapo
     font.FontName.value = QStringLiteral("DejaVu Sans");
     font.FontSize.value = 14;
     objects->Fonts().push_back(font);
-    int band = 0;
-    for (int code : codes) {
-        auto* object = dynamic_cast<MvRapObject*>(CreateObject(code));
-        object->Localization.value = band;
-        band = (band + 1) % 3;
-        object->Pos.SetCoords(100, 200, 2100, 700);
-        objects->AddObject(object);
+    // Each kind in every band; the file holds the bands in order.
+    for (int band = 0; band < 3; ++band) {
+        for (int code : codes) {
+            auto* object = dynamic_cast<MvRapObject*>(CreateObject(code));
+            object->Localization.value = band;
+            object->Pos.SetCoords(100, 200, 2100, 700);
+            objects->AppendObject(object);
+        }
     }
     if (adjust)
         adjust(report);
@@ -106,6 +111,27 @@ void ReportSeeds()
         r.NamedObj.push_back(MvNamedObject(QStringLiteral("logo.png"), 35));
         r.NamedObj.push_back(MvNamedObject(QStringLiteral("Items"), 35));
         r.SetRef(7);
+    });
+    // A picture carried as a named resource, and a barcode of every symbology.
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath(QStringLiteral("logo.png"));
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    image.save(picture);
+    seeds[QStringLiteral("picture-and-barcodes.mvr")] = Report({}, [&](MvRaport& r) {
+        auto* shown = new MvImage(picture);
+        shown->Localization.value = 2;
+        shown->Pos.SetCoords(0, 0, 600, 400);
+        r.GetObjects()->AppendObject(shown);
+        const char* values[] = {"Paginor-128", "CODE39", "CODE 93", "0123456789", "A1234B"};
+        for (int type = MvRapBarcode::Code128; type <= MvRapBarcode::Codabar; ++type) {
+            auto* barcode = new MvRapBarcode;
+            barcode->Localization.value = 2;
+            barcode->BarcodeType.value = type;
+            barcode->BarcodeValue.value = QString::fromLatin1(values[type]);
+            barcode->Pos.SetCoords(0, 500 * type, 3000, 500 * type + 400);
+            r.GetObjects()->AppendObject(barcode);
+        }
     });
     for (int code : codes) {
         seeds[QStringLiteral("kind-%1.mvr").arg(code)] = Report({code}, nullptr);
@@ -172,7 +198,9 @@ void DocumentSeeds()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <seed dir>\n", argv[0]);
         return 2;

@@ -75,6 +75,10 @@ void OnNull(int fd)
     }
 }
 
+// Qt's warnings about refused input would only slow the fuzzer down; fatal
+// messages still end the process after this.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 void ForgetRunFiles()
 {
     if (!g_EventName.isEmpty())
@@ -162,6 +166,7 @@ void InitFuzzEnvironment(const char* program)
     OnNull(STDIN_FILENO);
     OnNull(STDOUT_FILENO);
 
+    qInstallMessageHandler(DropMessage);
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(program), nullptr};
     static QGuiApplication* application = new QGuiApplication(argc, argv);

@@ -166,8 +166,9 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
                 ok = false;
                 break;
             }
-            object->ReadBinary(stream);
+            // Owned before it is read: a read that ends the run leaves nothing behind.
             m_Objects.push_back(object);
+            object->ReadBinary(stream);
             ok = stream.Ok();
         }
     }

@@ -31,7 +31,7 @@ long PeakMiB(int who)
 
 // Parameters AppColor (MvQColor, id 5) and Title (string, id 7); fonts whose
 // colour and name refer to them; every page-object kind the factory makes,
-// spread over the bands, referring to a value nobody sends; two named resources.
+// in every band, referring to a value nobody sends; two named resources.
 QByteArray SampleReport(int mode = TransferModeNothing)
 {
     MvQtRapObjects objects;
@@ -52,19 +52,19 @@ QByteArray SampleReport(int mode = TransferModeNothing)
     objects.FindOrAddFont(font, &added);
     MvFontAttr plain;
     objects.FindOrAddFont(plain, &added);
-    int band = 0;
-    for (int code = 1; code < 256; ++code) {
-        MvObject* created = CreateObject(code);
-        auto* object = dynamic_cast<MvRapObject*>(created);
-        if (!object) {
-            delete created;
-            continue;
+    for (int band = 0; band < 3; ++band) {
+        for (int code = 1; code < 256; ++code) {
+            MvObject* created = CreateObject(code);
+            auto* object = dynamic_cast<MvRapObject*>(created);
+            if (!object) {
+                delete created;
+                continue;
+            }
+            object->Localization.value = band;
+            object->Pos.SetCoords(100, 100, 1100, 600);
+            object->Pos.SetRef(9);
+            objects.AppendObject(object);
         }
-        object->Localization.value = band;
-        band = (band + 1) % 3;
-        object->Pos.SetCoords(100, 100, 1100, 600);
-        object->Pos.SetRef(9);
-        objects.AddObject(object);
     }
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("logo.png"), 35));
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("Rows"), 35));
