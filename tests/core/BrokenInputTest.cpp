@@ -280,8 +280,13 @@ TEST_F(BrokenRunTest, InvalidUtf8ValueArrivesReplaced)
 
 TEST_F(BrokenRunTest, HundredMegabyteDocuments)
 {
-    // 100 MB of items that no parameter asks for, then the title.
-    const QByteArray item = "<Skip><string>" + QByteArray(200, 'x') + "</string></Skip>\n";
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator copies on every growth of Qt's buffers, which
+    // takes the run from seconds to minutes; the normal tree runs it.
+    GTEST_SKIP() << "100 MB under AddressSanitizer";
+#endif
+    // 100 MB in texts of 100 KB that no parameter asks for, then the title.
+    const QByteArray item = "<Skip><string>" + QByteArray(100 * 1024, 'x') + "</string></Skip>\n";
     QByteArray document = "<o><MvData>\n";
     document.reserve(100 * 1024 * 1024 + 1024);
     while (document.size() < 100 * 1024 * 1024)
@@ -302,7 +307,7 @@ TEST_F(BrokenRunTest, HundredMegabyteDocuments)
     }
     EXPECT_TRUE(LoggedMessage().startsWith(QStringLiteral("fatal parsing error: "))) << LoggedMessage().left(200).toStdString();
     // The document is read into memory once as text; nothing multiplies it.
-    EXPECT_LT(PeakMiB(RUSAGE_CHILDREN), 1024);
+    EXPECT_LT(PeakMiB(RUSAGE_CHILDREN), 1024) << "MiB at the peak";
 }
 
 } // namespace
