@@ -1,6 +1,8 @@
 #include "MvTypeRegistry.h"
 
 #include "MvColor.h"
+#include "MvComplex.h"
+#include "MvPageNumber.h"
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
@@ -15,6 +17,8 @@
 #include "MvRect.h"
 #include "MvScript.h"
 #include "MvShapes.h"
+#include "MvText.h"
+#include "MvTextAtoms.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -81,6 +85,7 @@ MvObject* CreateObject(int code)
     case 2: return new MvInt;
     case 3: return new MvString;
     case 4: return new MvULong;
+    case 5: return new MvAddText;
     case 6: return new MvColor;
     case 7: return new MvFillCircle;
     case 8: return new MvFontAttr;
@@ -90,14 +95,18 @@ MvObject* CreateObject(int code)
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
     case 15: return new MvRaport;
+    case 16: return new MvText;
+    case 17: return new MvTxtAtom;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 20: return new MvFillRect;
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
+    case 24: return new MvComplex;
     case 25: return new MvDataRow;
     case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
+    case 29: return new MvPageNumber;
     case 30: return new MvData;
     case 31: return new MvScript;
     case 32: return new MvNamedObject;
