@@ -168,8 +168,9 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
             }
             // Owned before it is read: a read that ends the run leaves nothing behind.
             m_Objects.push_back(object);
-            object->ReadBinary(stream);
-            ok = stream.Ok();
+            // An object that refused its bytes (a count beyond the data) may
+            // leave the stream sound; the file is still cut or corrupt.
+            ok = object->ReadBinary(stream) && stream.Ok();
         }
     }
     RecomputeStarts();

@@ -6,6 +6,7 @@
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
 #include "MvRapObject.h"
+#include "MvText.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
 #include "RunTestSupport.h"
@@ -31,7 +32,8 @@ long PeakMiB(int who)
 
 // Parameters AppColor (MvQColor, id 5) and Title (string, id 7); fonts whose
 // colour and name refer to them; every page-object kind the factory makes,
-// in every band, referring to a value nobody sends; two named resources.
+// in every band, referring to a value nobody sends, and a text with a run;
+// two named resources.
 QByteArray SampleReport(int mode = TransferModeNothing)
 {
     MvQtRapObjects objects;
@@ -66,6 +68,11 @@ QByteArray SampleReport(int mode = TransferModeNothing)
             objects.AppendObject(object);
         }
     }
+    // A text with runs last: a cut right after its run count is a cut file too.
+    auto* text = new MvText;
+    text->Localization.value = BandBody;
+    text->AppendRun(QStringLiteral("Total (notes)"), &objects.Fonts().front(), &objects, -1);
+    objects.AppendObject(text);
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("logo.png"), 35));
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("Rows"), 35));
 
