@@ -166,9 +166,11 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
                 ok = false;
                 break;
             }
-            object->ReadBinary(stream);
+            // Owned before it is read: a read that ends the run leaves nothing behind.
             m_Objects.push_back(object);
-            ok = stream.Ok();
+            // An object that refused its bytes (a count beyond the data) may
+            // leave the stream sound; the file is still cut or corrupt.
+            ok = object->ReadBinary(stream) && stream.Ok();
         }
     }
     RecomputeStarts();

@@ -91,6 +91,9 @@ void WriteEventLog(bool error, const QString& text)
 
 void EndRun()
 {
+#ifdef PAGINOR_FUZZING
+    throw MvRunEnded();
+#endif
     if (QCoreApplication::instance())
         QCoreApplication::exit(1);
     std::exit(1);

@@ -47,6 +47,14 @@ void WriteLogRecord(const QString& reportPath, const QString& programPath, const
 void WriteEventLog(bool error, const QString& text);
 // Leaves the event loop with code 1 and ends the program with exit code 1.
 [[noreturn]] void EndRun();
+
+#ifdef PAGINOR_FUZZING
+// Fuzzing builds only: the end of a run unwinds to the fuzz target as this
+// exception instead of ending the process, so one process can try many inputs.
+struct MvRunEnded
+{
+};
+#endif
 // Closes the run's channels, appends the log record, writes the event log
 // entry and ends the program, in this order.
 [[noreturn]] void FailRun(const MvRunContext& run, const MvRunError& error);

@@ -1,0 +1,301 @@
+#include "MvFuzzTargets.h"
+
+#include "MvCommunication.h"
+#include "MvExeAttr.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvRunDiagnostics.h"
+#include "MvRunDriver.h"
+#include "MvScript.h"
+#include "MvTypeRegistry.h"
+#include "MvXMLDataHandler.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <unistd.h>
+
+const char* const FuzzReceivedDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData>"
+    "<AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int></r></MvQColor></AppColor>"
+    "<Title><string>Stock &amp; orders</string></Title>"
+    "<Count><int>42</int></Count>"
+    "<Amount><float>3.5</float></Amount>"
+    "<Shown><boolean>true</boolean></Shown>"
+    "<Total><unsignedLong>4000000000</unsignedLong></Total>"
+    "<Items><MvTable>"
+    "<row><MvDataRow><Title><string>first</string></Title><Count><int>1</int></Count></MvDataRow></row>"
+    "<row><MvDataRow><Title><string>second</string></Title><Count><int>2</int></Count></MvDataRow></row>"
+    "</MvTable></Items>"
+    "</MvData></o>";
+
+namespace {
+
+QString g_Program;
+// Where the script-answer target keeps its report, script and document.
+QString g_RunDirectory;
+QByteArray g_EventName;
+
+const QString& ReportPath()
+{
+    static const QString path = g_RunDirectory + QStringLiteral("/answer.mvr");
+    return path;
+}
+
+const QString& ScriptPath()
+{
+    static const QString path = g_RunDirectory + QStringLiteral("//answer.txt");
+    return path;
+}
+
+const QString& ClientDocumentPath()
+{
+    static const QString path = g_RunDirectory + QStringLiteral("/client.xml");
+    return path;
+}
+
+void OnNull(int fd)
+{
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+    }
+}
+
+// Qt's warnings about refused input would only slow the fuzzer down; fatal
+// messages still end the process after this.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void ForgetRunFiles()
+{
+    if (!g_EventName.isEmpty())
+        sem_unlink(g_EventName.constData());
+    if (!g_RunDirectory.isEmpty())
+        QDir(g_RunDirectory).removeRecursively();
+}
+
+// A run that fails ends the process in the programs; in fuzzing builds it
+// unwinds to here instead.
+template <typename Read>
+void Guarded(Read read)
+{
+#ifdef PAGINOR_FUZZING
+    try {
+        read();
+    } catch (const MvRunEnded&) {
+    }
+#else
+    read();
+#endif
+}
+
+bool ReadReportFile(MvRaport& report, MvObjectStream& stream)
+{
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    return header.IsValid() && report.ReadBinary(stream);
+}
+
+QByteArray SaveReportFile(MvRaport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    report.Write(stream);
+    return bytes;
+}
+
+bool ReceiveFixedDocument(MvRaport& report)
+{
+    MvXMLDataHandler handler(&report, false, MvScript::SourceOther);
+    handler.Parse(QString::fromUtf8(FuzzReceivedDocument));
+    return handler.GetError().isEmpty();
+}
+
+} // namespace
+
+void AddFuzzParameters(MvExeAttr& attributes)
+{
+    static const struct
+    {
+        const char* name;
+        const char* type;
+    } parameters[] = {
+        {"AppColor", "MvQColor"}, {"Title", "string"}, {"Count", "int"},  {"Amount", "float"},
+        {"Shown", "boolean"},     {"Total", "unsignedLong"},
+    };
+    int id = 1;
+    for (const auto& p : parameters) {
+        MvRaportParameter parameter;
+        parameter.Name = QString::fromLatin1(p.name);
+        parameter.Type = QString::fromLatin1(p.type);
+        parameter.Id = id++;
+        attributes.Parameters().push_back(parameter);
+    }
+}
+
+void InitFuzzEnvironment(const char* program)
+{
+    g_Program = QString::fromLocal8Bit(program);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No log file and no system log: a failed run only ends.
+    qputenv("PAGINOR_REGISTRY", "/dev/null");
+    qputenv("PAGINOR_EVENTLOG_FILE", "/dev/null");
+    g_EventName = "paginor-fuzz-" + QByteArray::number(qint64(getpid()));
+    qputenv("PAGINOR_EVENT_NAME", g_EventName);
+    g_EventName.prepend('/');
+    // The starting program's pipe: read from a file per input, answered into nothing.
+    OnNull(STDIN_FILENO);
+    OnNull(STDOUT_FILENO);
+
+    qInstallMessageHandler(DropMessage);
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(program), nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+    InitTypeRegistry();
+
+    QByteArray directory = QDir::tempPath().toLocal8Bit() + "/paginor-fuzz-XXXXXX";
+    if (mkdtemp(directory.data()))
+        g_RunDirectory = QString::fromLocal8Bit(directory);
+    std::atexit(ForgetRunFiles);
+    QFile client(ClientDocumentPath());
+    if (client.open(QIODevice::WriteOnly))
+        client.write(FuzzReceivedDocument);
+}
+
+int FuzzReportForDisplay(const uint8_t* data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The editor's load: the canvas's container, no exchange.
+    MvQtRapObjects objects;
+    MvRaport report(&objects, QStringLiteral("/nowhere/report.mvr"), g_Program);
+    MvPageContext context;
+    MvObjectStream stream(&buffer, &objects, &report, &context);
+    if (!ReadReportFile(report, stream))
+        return 0;
+    // A stored snapshot is measured for the screen.
+    QImage screen(200, 280, QImage::Format_RGB32);
+    report.LayoutOnDevice(stream, &screen);
+
+    // What was read can be saved and opened again.
+    const QByteArray saved = SaveReportFile(report);
+    QBuffer again;
+    again.setData(saved);
+    again.open(QIODevice::ReadOnly);
+    MvQtRapObjects reread;
+    MvRaport copy(&reread, QString(), g_Program);
+    MvObjectStream rereadStream(&again, &reread, &copy, nullptr);
+    if (!ReadReportFile(copy, rereadStream)) {
+        std::fprintf(stderr, "a report that was read could not be read again after saving\n");
+        std::abort();
+    }
+    return 0;
+}
+
+int FuzzReportForExecution(const uint8_t* data, size_t size)
+{
+    MvRaport::SetDataExchange(ReceiveFixedDocument);
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // mvexe's load: a container of its own, the exchange, then the layout pass.
+    MvRaport report(QStringLiteral("/nowhere/report.mvr"), g_Program);
+    report.AttachObjects(new MvQtRapObjects);
+    report.SetExecuteOnLoad(1);
+    MvPageContext context;
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
+    Guarded([&] {
+        if (!ReadReportFile(report, stream))
+            return;
+        QImage page(200, 280, QImage::Format_RGB32);
+        report.LayoutOnDevice(stream, &page);
+    });
+    return 0;
+}
+
+int FuzzDataDocument(const uint8_t* data, size_t size)
+{
+    MvRaport report(QStringLiteral("/nowhere/report.mvr"), g_Program);
+    AddFuzzParameters(report.GetExeAttr());
+    report.SetExecuteOnLoad(1);
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Decoded the way a data file is read.
+    QTextStream text(&buffer);
+    text.setEncoding(QStringConverter::Utf8);
+    Guarded([&] {
+        MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
+        handler.Parse(text.readAll());
+        // What was received is looked up the way objects bind to it.
+        MvObject* item = nullptr;
+        for (int id = 1; id <= 6; ++id)
+            report.GetReceivedData().FindById(id, &item);
+    });
+    return 0;
+}
+
+int FuzzScriptAnswer(const uint8_t* data, size_t size)
+{
+    if (g_RunDirectory.isEmpty())
+        return 0;
+    // The script writes the input back as its answer.
+    QFile script(ScriptPath());
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    script.write(reinterpret_cast<const char*>(data), qint64(size));
+    script.close();
+    const QByteArray client = QFile::encodeName(ClientDocumentPath());
+    const int fd = ::open(client.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+
+    // A report in pipe mode with a script: the whole exchange runs for real.
+    MvRaport report(ReportPath(), g_Program);
+    MvExeAttr& attributes = report.GetExeAttr();
+    AddFuzzParameters(attributes);
+    attributes.FromFile.value = TransferModePipe;
+    attributes.Script.value = true;
+    attributes.ScrExt.value = QStringLiteral("txt");
+    attributes.ExeSrcFile.value = QCoreApplication::applicationDirPath() + QStringLiteral("/fuzz_script_echo");
+    Guarded([&] { MvRunDriver(report).RunDataExchange(); });
+    OnNull(STDIN_FILENO);
+    OnNull(STDOUT_FILENO);
+    return 0;
+}
+
+MvFuzzTarget FuzzTargetByName(const QString& name)
+{
+    if (name == QLatin1String("report_display"))
+        return FuzzReportForDisplay;
+    if (name == QLatin1String("report_execution"))
+        return FuzzReportForExecution;
+    if (name == QLatin1String("data_document"))
+        return FuzzDataDocument;
+    if (name == QLatin1String("script_answer"))
+        return FuzzScriptAnswer;
+    return nullptr;
+}
