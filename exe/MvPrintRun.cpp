@@ -18,6 +18,9 @@ bool SetupPrinterAndPage(QPrinter* printer, const MvPaper& paper, int numCopies,
                          MvPageContext* context)
 {
     paper.ApplyToPrinter(printer);
+    // The page rectangle starts at the paper's corner; the report's own
+    // margins are the only ones.
+    printer->setFullPage(true);
     // The paper set-up turns file output off, so the PDF file comes after it.
     RedirectToPdfFile(printer);
     printer->setCopyCount(numCopies);

@@ -389,10 +389,3 @@ MvFontList::iterator MvQtRapObjects::FontAt(int index)
     return std::next(m_Fonts.begin(), index);
 }
 
-bool MvQtRapObjects::MeasureObjects(QPainter* painter, MvPageContext* context)
-{
-    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
-        if (!(*m_Cursor)->Measure(painter, this, context))
-            return false;
-    return true;
-}

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <list>
 
@@ -92,8 +93,26 @@ public:
     // FontsEnd() on an empty table, which callers must test for.
     MvFontList::iterator FontAt(int index);
 
+    // Passes over the objects; they share the cursor, so they never nest.
+    void ResetPrintState();
     // Measuring pass over every object, in list order.
     bool MeasureObjects(QPainter* painter, MvPageContext* context);
+    // Layout pass of a report read for execution: ApplyDataLayout on every
+    // object in list order, reaching objects inserted behind the current one.
+    bool LayoutObjects(MvObjectStream* stream, QPainter* painter);
+    // Print pass: cuts the body into pages and draws every page with its
+    // header and footer, starting a new page through the context. The caller
+    // has set the context to the printer and installed its new-page callback.
+    // False, with GetPassError() saying why, when the paper leaves no body
+    // for the body objects or a part of an object can be placed on no page.
+    bool PrintPages(QPainter* painter, MvPageContext* context);
+    // The viewer's pre-pass: repeating containers cut by a page break and
+    // shorter than a page move to the top of the next page, pushing the
+    // movable objects below them.
+    void KeepComplexesTogether(QPainter* painter, MvPageContext* context);
+    void PushObjectsBelow(int distance, const QRect& rect);
+    // Why the last print pass failed; empty after one that succeeded.
+    const QString& GetPassError() const { return m_PassError; }
 
 private:
     void RecomputeStarts();
@@ -101,12 +120,18 @@ private:
     bool FooterGroupEmpty() const { return m_FooterStart == m_BodyStart; }
     // Where an object of the band goes; false when its group does not exist yet.
     bool InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const;
+    bool HasVisibleBodyObjects();
+    // Moves the context to the next page; false, with the pass error set,
+    // when the body window cannot advance any further.
+    bool AdvancePage(QPainter* painter, MvPageContext* context, bool notify);
+    void DrawHeaderAndFooter(QPainter* painter, MvPageContext* context);
 
     MvRapObjectList m_Objects;
     MvFontList m_Fonts;
     MvRapObjectList::iterator m_Cursor;
     MvRapObjectList::iterator m_FooterStart;
     MvRapObjectList::iterator m_BodyStart;
+    QString m_PassError;
 };
 
 // Stable merge sort of a list that relinks nodes and copies nothing; before(a, b)

@@ -196,14 +196,7 @@ bool MvRaport::LayoutObjects(MvObjectStream& stream, QPainter* painter)
         m_pObjects->MeasureObjects(painter, stream.GetPageContext());
         return true;
     }
-    // The successor is taken after each call, so copies that a repeating
-    // container inserts behind the current object are laid out in turn.
-    MvRapObjectList& objects = m_pObjects->Objects();
-    MvRapObjectList::iterator& cursor = m_pObjects->Cursor();
-    for (cursor = objects.begin(); cursor != objects.end(); ++cursor)
-        if (!(*cursor)->ApplyDataLayout(m_pObjects, &stream, painter))
-            return false;
-    return true;
+    return m_pObjects->LayoutObjects(&stream, painter);
 }
 
 bool MvRaport::FindNamedObj(const QString& name, int type, MvNamedObjectList::iterator& position)

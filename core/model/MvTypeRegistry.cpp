@@ -4,14 +4,17 @@
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
+#include "MvImage.h"
 #include "MvNamedObject.h"
 #include "MvObject.h"
 #include "MvPaper.h"
 #include "MvQtRapObjects.h"
+#include "MvRapBarcode.h"
 #include "MvRaport.h"
 #include "MvRaportParameter.h"
 #include "MvRect.h"
 #include "MvScript.h"
+#include "MvShapes.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -79,16 +82,21 @@ MvObject* CreateObject(int code)
     case 3: return new MvString;
     case 4: return new MvULong;
     case 6: return new MvColor;
+    case 7: return new MvFillCircle;
     case 8: return new MvFontAttr;
+    case 10: return new MvImage;
+    case 11: return new MvLine;
     case 12: return new MvPaperSize;
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
     case 15: return new MvRaport;
     case 18: return new MvRect;
     case 19: return new MvPaper;
+    case 20: return new MvFillRect;
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
     case 25: return new MvDataRow;
+    case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
     case 30: return new MvData;
     case 31: return new MvScript;

@@ -1,0 +1,241 @@
+// The passes of the object container over its page objects: reset, measure,
+// layout, print with pagination, and the viewer's pre-pass for repeating
+// containers.
+
+#include "MvQtRapObjects.h"
+
+#include "MvPageContext.h"
+#include "MvPageNumberUpdate.h"
+
+#include <QPainter>
+
+#include <climits>
+
+namespace {
+
+constexpr int kComplexType = 24;
+
+const char kNoBodyError[] =
+    "The paper leaves no room for the body of the report: its margins, header and footer "
+    "take the whole height of the page.";
+const char kStalledError[] =
+    "A part of an object is taller than the body of a page and cannot be printed on any "
+    "page; it was left out from page %1 on.";
+const char kEndOfBodyError[] =
+    "The body of the report reaches beyond the last page that can be printed.";
+
+bool IsOpenBodyObject(const MvRapObject* o, int state)
+{
+    return o->Localization.value == BandBody && o->IsVisible.value && o->PrintState == state;
+}
+
+}  // namespace
+
+void MvQtRapObjects::ResetPrintState()
+{
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
+        (*m_Cursor)->ResetPrintState();
+}
+
+bool MvQtRapObjects::MeasureObjects(QPainter* painter, MvPageContext* context)
+{
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
+        if (!(*m_Cursor)->Measure(painter, this, context))
+            return false;
+    return true;
+}
+
+bool MvQtRapObjects::LayoutObjects(MvObjectStream* stream, QPainter* painter)
+{
+    // The successor is taken after each call, so copies that a repeating
+    // container inserts behind the current object are laid out in turn.
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
+        if (!(*m_Cursor)->ApplyDataLayout(this, stream, painter))
+            return false;
+    return true;
+}
+
+bool MvQtRapObjects::HasVisibleBodyObjects()
+{
+    for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor)
+        if ((*m_Cursor)->Localization.value == BandBody && (*m_Cursor)->IsVisible.value)
+            return true;
+    return false;
+}
+
+bool MvQtRapObjects::AdvancePage(QPainter* painter, MvPageContext* context, bool notify)
+{
+    const QRect& window = context->GetBodyWindow();
+    const int height = window.bottom() - window.top() + 1;
+    // A window that cannot move down, or would leave the coordinate range,
+    // would show the same objects again and again.
+    if (height <= 0) {
+        m_PassError = QString::fromLatin1(kNoBodyError);
+        return false;
+    }
+    if (window.bottom() > INT_MAX - height) {
+        m_PassError = QString::fromLatin1(kEndOfBodyError);
+        return false;
+    }
+    if (!context->NewPage(painter, notify)) {
+        m_PassError = QString::fromLatin1(kNoBodyError);
+        return false;
+    }
+    return true;
+}
+
+void MvQtRapObjects::DrawHeaderAndFooter(QPainter* painter, MvPageContext* context)
+{
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_FooterStart; ++m_Cursor) {
+        MvRapObject* o = *m_Cursor;
+        if (!o->IsVisible.value)
+            continue;
+        UpdatePageNumber(o, context->GetPageNumber());
+        o->Draw(painter, this, context);
+    }
+    for (m_Cursor = m_FooterStart; m_Cursor != m_BodyStart; ++m_Cursor) {
+        MvRapObject* o = *m_Cursor;
+        if (!o->IsVisible.value || o->Localization.value != BandFooter)
+            continue;
+        UpdatePageNumber(o, context->GetPageNumber());
+        o->Draw(painter, this, context);
+    }
+}
+
+bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
+{
+    m_PassError.clear();
+    if (!painter || !context)
+        return false;
+    ResetPrintState();
+    context->ResetPageWindow();
+    if (m_Objects.empty())
+        return true;
+    // Body objects need a body to be cut into pages.
+    if (!context->HasBody() && HasVisibleBodyObjects()) {
+        m_PassError = QString::fromLatin1(kNoBodyError);
+        return false;
+    }
+
+    bool ok = true;
+    for (;;) {
+        bool anotherPage = false;
+
+        // Objects split on an earlier page continue at the top of this one.
+        // One that makes no progress on a fresh page never will: it is given
+        // up, so that the pass ends.
+        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+            MvRapObject* o = *m_Cursor;
+            if (!IsOpenBodyObject(o, PrintStateSplit))
+                continue;
+            const int printedHeight = o->CurHeight.value;
+            o->Draw(painter, this, context);
+            if (o->PrintState == PrintStateFinished)
+                continue;
+            if (o->PrintState == PrintStateSplit && o->CurHeight.value == printedHeight) {
+                o->PrintState = PrintStateFinished;
+                m_PassError =
+                    QString::fromLatin1(kStalledError).arg(context->GetPageNumber());
+                ok = false;
+                continue;
+            }
+            anotherPage = true;
+        }
+
+        // Objects not drawn yet.
+        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+            MvRapObject* o = *m_Cursor;
+            if (!IsOpenBodyObject(o, PrintStateOpen))
+                continue;
+            if (context->TopOnPage(o->Pos)) {
+                o->Draw(painter, this, context);
+                if (context->BottomOnPage(o->Pos))
+                    o->PrintState = PrintStateFinished;
+                else if (o->PrintState != PrintStateSplit)
+                    o->PrintState = PrintStateOpen;
+            }
+            if (o->PrintState != PrintStateFinished)
+                anotherPage = true;
+        }
+
+        // Hide what the body drew into the margins, the header and the
+        // footer; the body band keeps its border rows.
+        const QRect& page = context->GetPageRect();
+        const QPoint offset = context->GetPageOffset();
+        QRect top, bottom;
+        top.setCoords(page.left() + 1, page.top() + 1, page.right() - 1,
+                      context->GetHeaderRect().bottom() - 1);
+        bottom.setCoords(page.left() + 1, context->GetFooterRect().top() + 1, page.right() - 1,
+                         page.bottom() - 1);
+        painter->fillRect(top.translated(offset), Qt::white);
+        painter->fillRect(bottom.translated(offset), Qt::white);
+
+        DrawHeaderAndFooter(painter, context);
+
+        if (!anotherPage)
+            break;
+        if (!AdvancePage(painter, context, true))
+            return false;
+    }
+    return ok;
+}
+
+void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* context)
+{
+    if (!context || m_Objects.empty())
+        return;
+    ResetPrintState();
+    context->ResetPageWindow();
+    if (m_BodyStart == m_Objects.end() || !context->HasBody())
+        return;
+
+    for (;;) {
+        bool anotherPage = false;
+        const QRect window = context->GetBodyWindow();
+        const int windowHeight = window.bottom() - window.top() + 1;
+        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+            MvRapObject* o = *m_Cursor;
+            if (!o->IsVisible.value || o->PrintState != PrintStateOpen
+                || o->GetType() != kComplexType)
+                continue;
+            const int top = o->Pos.t.value;
+            const int bottom = o->Pos.b.value;
+            if (window.top() <= top && bottom <= window.bottom()) {
+                // Wholly on this page, its edges on the window's included.
+                o->PrintState = PrintStateFinished;
+            } else if (top < window.top() && window.top() <= bottom) {
+                // Cut by the page break above this window.
+                const qint64 distance = qint64(window.top()) - top + 1;
+                if (qint64(bottom) - top + 1 < windowHeight && distance <= INT_MAX) {
+                    const QRect before = o->Pos.ToQRect();
+                    const int d = int(distance);
+                    o->MoveBy(0, d, true);
+                    o->PrintState = PrintStateFinished;
+                    PushObjectsBelow(d, before);
+                } else {
+                    o->PrintState = PrintStateFinished;
+                }
+            } else if (top < window.top() && bottom < window.top()) {
+                // Above every window still to come: nothing left to keep together.
+                o->PrintState = PrintStateFinished;
+            }
+            if (o->PrintState != PrintStateFinished)
+                anotherPage = true;
+        }
+        if (!anotherPage || !AdvancePage(painter, context, false))
+            break;
+    }
+}
+
+void MvQtRapObjects::PushObjectsBelow(int distance, const QRect& rect)
+{
+    // Its own walk: the caller's cursor stays where it is.
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it) {
+        MvRapObject* o = *it;
+        if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
+            continue;
+        const MvRect& p = o->Pos;
+        if (p.t.value >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right())
+            o->MoveBy(0, distance, true);
+    }
+}

@@ -1,0 +1,241 @@
+#include "MvShapes.h"
+
+#include "MvMemberIO.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+QPen ShapePen(const QColor& color, int thickness, int penStyle, const MvPageContext& context)
+{
+    // Codes outside the drawing library's range are drawn solid.
+    const Qt::PenStyle style = penStyle >= Qt::NoPen && penStyle <= Qt::DashDotDotLine
+                                   ? Qt::PenStyle(penStyle)
+                                   : Qt::SolidLine;
+    QPen pen(color);
+    pen.setWidth(std::max(0, context.ToDeviceX(thickness)));
+    pen.setStyle(style);
+    return pen;
+}
+
+namespace {
+
+// The device rectangle of Pos in the object's band, normalised.
+QRect DeviceRect(const MvRapObject& object, const MvPageContext& context)
+{
+    QRect device;
+    context.ModelRectToDevice(object.Pos.ToQRect(), device, object.Localization.value);
+    return device;
+}
+
+// The area left, top, right - left wide, bottom - top high; an outline drawn
+// around it stays within it, as fills without outline do.
+QRect OutlinedArea(const QRect& device, bool withPen)
+{
+    const QRect area(device.left(), device.top(), device.right() - device.left(),
+                     device.bottom() - device.top());
+    // Qt outlines one pixel beyond a rectangle's right and bottom edges.
+    return withPen ? area.adjusted(0, 0, -1, -1) : area;
+}
+
+}  // namespace
+
+// ---- MvFilledShape
+
+MvFilledShape::MvFilledShape() : Thickness(1), PenStyle(1), BgdColor(QColor(255, 255, 255), false)
+{
+}
+
+MvFilledShape::MvFilledShape(const MvFilledShape& other) = default;
+MvFilledShape& MvFilledShape::operator=(const MvFilledShape& other) = default;
+MvFilledShape::~MvFilledShape() = default;
+
+bool MvFilledShape::SetMember(MvObject* member, MvRaport*, bool*)
+{
+    SetRapMember(member);
+    if (!member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Thickness"))
+        return CopyExactMember(Thickness, member);
+    if (name == QLatin1String("PenStyle"))
+        return CopyExactMember(PenStyle, member);
+    if (name == QLatin1String("BgdColor"))
+        return CopyExactMember(BgdColor, member);
+    return false;
+}
+
+bool MvFilledShape::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    stream << MvXMLStart(QLatin1String(TypeName()));
+    const bool ok = WriteXMLMembers(stream);
+    if (ok) {
+        WriteMemberXML(stream, "Thickness", Thickness);
+        WriteMemberXML(stream, "PenStyle", PenStyle);
+        WriteMemberXML(stream, "BgdColor", BgdColor);
+    }
+    stream << MvXMLEnd();
+    return ok;
+}
+
+bool MvFilledShape::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    Thickness.Write(stream);
+    PenStyle.Write(stream);
+    BgdColor.Write(stream);
+    return stream.Ok();
+}
+
+bool MvFilledShape::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::ReadBinary(stream))
+        return false;
+    Thickness.ReadBinary(stream);
+    PenStyle.ReadBinary(stream);
+    BgdColor.ReadBinary(stream);
+    if (!stream.Ok())
+        return false;
+    // Bound as a whole, the object ends with every value of the received one.
+    ResolveRef(stream);
+    return true;
+}
+
+void MvFilledShape::Assign(const MvObject& other)
+{
+    if (IsSameClass(*this, other))
+        *this = static_cast<const MvFilledShape&>(other);
+    else
+        MvRapObject::Assign(other);
+}
+
+void MvFilledShape::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* context)
+{
+    if (painter && context) {
+        const QRect device = DeviceRect(*this, *context);
+        painter->save();
+        const bool withPen = !Color.IsTransparent.value;
+        if (withPen)
+            painter->setPen(ShapePen(Color.Color.ToQColor(), Thickness.value, PenStyle.value,
+                                     *context));
+        else
+            painter->setPen(Qt::NoPen);
+        if (BgdColor.IsTransparent.value)
+            painter->setBrush(Qt::NoBrush);
+        else
+            painter->setBrush(QBrush(BgdColor.Color.ToQColor(), Qt::SolidPattern));
+        DrawShape(painter, OutlinedArea(device, withPen && PenStyle.value != Qt::NoPen));
+        painter->restore();
+    }
+    PrintState = PrintStateFinished;
+}
+
+void MvFilledShape::SetBgdColor(const MvColor& color) { BgdColor = color; }
+void MvFilledShape::GetBgdColor(MvColor& color) const { color = BgdColor; }
+void MvFilledShape::SetThickness(int thickness) { Thickness.value = thickness; }
+void MvFilledShape::SetPenStyle(int style) { PenStyle.value = style; }
+
+void MvFillRect::DrawShape(QPainter* painter, const QRect& device) { painter->drawRect(device); }
+
+void MvFillCircle::DrawShape(QPainter* painter, const QRect& device)
+{
+    painter->drawEllipse(device);
+}
+
+// ---- MvLine
+
+MvLine::MvLine() : Thickness(1), PenStyle(1), LinePos(LineTopLeftToBottomRight) {}
+MvLine::MvLine(const MvLine& other) = default;
+MvLine& MvLine::operator=(const MvLine& other) = default;
+MvLine::~MvLine() = default;
+
+bool MvLine::SetMember(MvObject* member, MvRaport*, bool*)
+{
+    SetRapMember(member);
+    if (!member)
+        return false;
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Thickness"))
+        return CopyExactMember(Thickness, member);
+    if (name == QLatin1String("PenStyle"))
+        return CopyExactMember(PenStyle, member);
+    if (name == QLatin1String("LinePos"))
+        return CopyExactMember(LinePos, member);
+    return false;
+}
+
+bool MvLine::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    stream << MvXMLStart(QLatin1String("MvLine"));
+    const bool ok = WriteXMLMembers(stream);
+    if (ok) {
+        WriteMemberXML(stream, "Thickness", Thickness);
+        WriteMemberXML(stream, "PenStyle", PenStyle);
+        WriteMemberXML(stream, "LinePos", LinePos);
+    }
+    stream << MvXMLEnd();
+    return ok;
+}
+
+bool MvLine::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    Thickness.Write(stream);
+    PenStyle.Write(stream);
+    LinePos.Write(stream);
+    return stream.Ok();
+}
+
+bool MvLine::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::ReadBinary(stream))
+        return false;
+    Thickness.ReadBinary(stream);
+    PenStyle.ReadBinary(stream);
+    LinePos.ReadBinary(stream);
+    if (!stream.Ok())
+        return false;
+    ResolveRef(stream);
+    return true;
+}
+
+void MvLine::Assign(const MvObject& other)
+{
+    if (IsSameClass(*this, other))
+        *this = static_cast<const MvLine&>(other);
+    else
+        MvRapObject::Assign(other);
+}
+
+void MvLine::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* context)
+{
+    PrintState = PrintStateFinished;
+    if (!painter || !context)
+        return;
+    const QRect d = DeviceRect(*this, *context);
+    QPoint from, to;
+    switch (LinePos.value) {
+    case LineTopLeftToBottomRight: from = d.topLeft(); to = d.bottomRight(); break;
+    case LineTopRightToBottomLeft: from = d.topRight(); to = d.bottomLeft(); break;
+    case LineBottomRightToTopLeft: from = d.bottomRight(); to = d.topLeft(); break;
+    case LineBottomLeftToTopRight: from = d.bottomLeft(); to = d.topRight(); break;
+    default: return;
+    }
+    painter->save();
+    // A line is always drawn in its colour; transparency applies to fills only.
+    painter->setPen(ShapePen(Color.Color.ToQColor(), Thickness.value, PenStyle.value, *context));
+    painter->drawLine(from, to);
+    painter->restore();
+}
+
+void MvLine::SetThickness(int thickness) { Thickness.value = thickness; }
+void MvLine::SetPenStyle(int style) { PenStyle.value = style; }

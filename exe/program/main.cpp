@@ -1,0 +1,90 @@
+// mvexe: runs one report given on the command line and prints it on the
+// default printer, without a window.
+
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvPrintRun.h"
+#include "MvPrinterDefaults.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvTypeRegistry.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Fonts and pixmaps need a GUI application; with no display mvexe uses the
+// offscreen platform on its own.
+void ChooseHeadlessPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fputs("Usage: \nmvexe \"ReportName.xml\"", stdout);
+        return 0;
+    }
+    // A closed pipe is an error code for the channel, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    ChooseHeadlessPlatform();
+
+    QGuiApplication app(argc, argv);
+    InitTypeRegistry();
+
+    const QString reportPath = QString::fromLocal8Bit(argv[1]);
+    QFile file(reportPath);
+    // A file that cannot be opened fails like one with a wrong header.
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+
+    MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
+    report.AttachObjects(new MvQtRapObjects);
+    report.SetExecuteOnLoad(1);
+
+    QPrinter printer(QPrinter::HighResolution);
+    g_Printer = &printer;
+    MvPageContext context;
+
+    MvObjectStream stream(&file, report.GetObjects(), &report, &context);
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    if (!header.IsValid()) {
+        file.close();
+        return 1;
+    }
+    // A report that does not read whole is not printed at all.
+    const bool read = report.ReadBinary(stream);
+    file.close();
+    if (!read) {
+        std::fprintf(stderr, "mvexe: %s could not be read.\n", argv[1]);
+        return 1;
+    }
+
+    ApplyPrinterDefaults(&printer, report.Paper, report.ExeAttr.NumCopies.value);
+    SetupPrinterAndPage(&printer, report.Paper, report.ExeAttr.NumCopies.value,
+                        report.GetExecuteOnLoad(), &context);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        // Callers rely on exit code 0 here; say why nothing was printed.
+        std::fputs("mvexe: the printer could not be opened for painting.\n", stderr);
+        return 0;
+    }
+    report.LayoutForPrint(stream, &painter);
+    report.GetObjects()->PrintPages(&painter, &context);
+    painter.end();
+    g_Printer = nullptr;
+    return 0;
+}

@@ -1,0 +1,338 @@
+#include "MvQtRapObjects.h"
+#include "MvShapes.h"
+#include "MvStreamTestSupport.h"
+#include "PageImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+// A page object that records the pages it is drawn on. With lines it acts as
+// a splitting text: each line is drawn below the previous one and the object
+// stops at the end of the page when a line does not fit.
+class TraceObject : public MvRapObject
+{
+public:
+    TraceObject(int band, int top, int bottom, std::vector<int> lineHeights = {})
+        : lines(std::move(lineHeights))
+    {
+        Localization.value = band;
+        Pos.SetCoords(0, top, 1000, bottom);
+        CanSplitPrint.value = !lines.empty();
+    }
+    int GetType() const override { return type; }
+    void ResetPrintState() override
+    {
+        MvRapObject::ResetPrintState();
+        next = 0;
+    }
+    void Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* context) override
+    {
+        pages.push_back(context->GetPageNumber());
+        if (fillPage.isValid())
+            painter->fillRect(context->GetPageRect(), fillPage);
+        QRect device;
+        context->ModelRectToDevice(Pos.ToQRect(), device, Localization.value);
+        int y = PrintState == PrintStateSplit ? context->GetBodyRect().top() : device.top();
+        int consumed = CurHeight.value;
+        for (; next < lines.size(); ++next) {
+            const int bottom = y + context->ToDeviceY(lines[next]);
+            if (CanSplitPrint.value && !FitsOnPage(bottom, *context)) {
+                CurHeight.value = consumed;
+                return;
+            }
+            y = bottom;
+            consumed += lines[next];
+        }
+        PrintState = PrintStateFinished;
+    }
+
+    std::vector<int> lines;
+    size_t next = 0;
+    std::vector<int> pages;
+    int type = 33;
+    QColor fillPage;
+};
+
+// A 100 mm square page without margins, header and footer 10 mm each.
+class PrintPassesTest : public ::testing::Test
+{
+protected:
+    TraceObject* Add(int band, int top, int bottom, std::vector<int> lines = {})
+    {
+        auto* o = new TraceObject(band, top, bottom, std::move(lines));
+        container.AppendObject(o);
+        return o;
+    }
+    // Band order and starts as a read report has them: reading an empty
+    // container form finds the starts again over what the list holds.
+    void Group()
+    {
+        container.Objects().sort([](const MvRapObject* a, const MvRapObject* b) {
+            return a->Localization.value < b->Localization.value;
+        });
+        ASSERT_TRUE(FromBinary(container, QByteArray::fromHex("65" "00000000" "00000000"
+                                                              "00000000" "00000000")));
+    }
+    bool Print()
+    {
+        Group();
+        QPainter painter(&page.image);
+        return container.PrintPages(&painter, &page.context);
+    }
+    int Window() const { return page.context.GetBodyWindow().height(); }
+    int Pages() const { return page.newPages + 1; }
+
+    PageImage page{100, 100, 0, 10, 10};
+    MvQtRapObjects container;
+};
+
+}  // namespace
+
+TEST_F(PrintPassesTest, BodyObjectsDecideThePages)
+{
+    const int h = Window();
+    ASSERT_GT(h, 0);
+    struct Body
+    {
+        int top, bottom;
+        bool visible;
+        std::vector<int> drawnOn;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Body> body;
+        int pages;
+    };
+    const Case cases[] = {
+        {"header and footer only", {}, 1},
+        {"inside the first window", {{100, h - 2, true, {1}}}, 1},
+        // The fit test is strictly above the window's bottom row.
+        {"bottom on the window's bottom row", {{100, h - 1, true, {1, 2}}}, 2},
+        {"wholly below the first window", {{h + 100, h + 200, true, {2}}}, 2},
+        {"invisible far below", {{100, 200, true, {1}}, {5 * h, 5 * h + 10, false, {}}}, 1},
+        {"taller than three windows", {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        container.Clear();
+        page.newPages = 0;
+        TraceObject* header = Add(BandHeader, 0, 100);
+        TraceObject* footer = Add(BandFooter, 0, 100);
+        std::vector<TraceObject*> body;
+        for (const Body& b : c.body) {
+            body.push_back(Add(BandBody, b.top, b.bottom));
+            body.back()->IsVisible.value = b.visible;
+        }
+        EXPECT_TRUE(Print());
+        EXPECT_TRUE(container.GetPassError().isEmpty());
+        EXPECT_EQ(Pages(), c.pages);
+        std::vector<int> every;
+        for (int n = 1; n <= c.pages; ++n)
+            every.push_back(n);
+        EXPECT_EQ(header->pages, every);
+        EXPECT_EQ(footer->pages, every);
+        for (size_t i = 0; i < body.size(); ++i) {
+            EXPECT_EQ(body[i]->pages, c.body[i].drawnOn) << i;
+            if (c.body[i].visible)
+                EXPECT_EQ(body[i]->PrintState, PrintStateFinished);
+        }
+        EXPECT_EQ(page.context.GetPageNumber(), c.pages);
+    }
+}
+
+TEST_F(PrintPassesTest, EmptyContainerPrintsNothing)
+{
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(Pages(), 1);
+    EXPECT_EQ(page.image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(PrintPassesTest, SplitObjectsContinueOnTheNextPages)
+{
+    // Twenty lines of 1000 units on windows of about 8000: three pages.
+    TraceObject* text = Add(BandBody, 0, 20000, std::vector<int>(20, 1000));
+    TraceObject* after = Add(BandBody, 100, 200);
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(Pages(), 3);
+    EXPECT_EQ(text->pages, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+    EXPECT_EQ(after->pages, (std::vector<int>{1}));
+}
+
+TEST_F(PrintPassesTest, LineTallerThanTheBodyEndsThePass)
+{
+    // The second line can fit on no page: the pass gives it up instead of
+    // starting page after page.
+    TraceObject* text = Add(BandBody, 0, 20000, {1000, 2 * Window()});
+    TraceObject* later = Add(BandBody, 2 * Window() + 10, 2 * Window() + 20);
+    EXPECT_FALSE(Print());
+    EXPECT_FALSE(container.GetPassError().isEmpty());
+    EXPECT_EQ(text->pages, (std::vector<int>{1, 2}));
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+    // The other objects still print.
+    EXPECT_EQ(later->pages, (std::vector<int>{3}));
+    EXPECT_EQ(Pages(), 3);
+
+    // A later pass that succeeds clears the error.
+    container.Clear();
+    Add(BandBody, 0, 100);
+    EXPECT_TRUE(Print());
+    EXPECT_TRUE(container.GetPassError().isEmpty());
+}
+
+TEST(PrintPassesNoBodyTest, PaperWithoutBodyIsRefused)
+{
+    // Header and footer of 50 mm each take the whole 100 mm page.
+    PageImage page{100, 100, 0, 50, 50};
+    ASSERT_FALSE(page.context.HasBody());
+    MvQtRapObjects container;
+    auto* header = new TraceObject(BandHeader, 0, 100);
+    auto* body = new TraceObject(BandBody, 0, 100);
+    container.AppendObject(header);
+    container.AppendObject(body);
+    ASSERT_TRUE(FromBinary(container, QByteArray::fromHex("65" "00000000" "00000000"
+                                                          "00000000" "00000000")));
+    QPainter painter(&page.image);
+    EXPECT_FALSE(container.PrintPages(&painter, &page.context));
+    EXPECT_TRUE(container.GetPassError().contains(QStringLiteral("no room for the body")));
+    EXPECT_TRUE(body->pages.empty());
+    EXPECT_EQ(page.newPages, 0);
+
+    // Without body objects there is nothing to cut into pages: one page.
+    MvRapObject* removed = container.RemoveObject(body);
+    delete removed;
+    EXPECT_TRUE(container.PrintPages(&painter, &page.context));
+    EXPECT_EQ(header->pages, std::vector<int>{1});
+    EXPECT_EQ(page.newPages, 0);
+}
+
+TEST_F(PrintPassesTest, WhiteOutKeepsTheBodyBandAndThePageBorder)
+{
+    // A body object that paints the whole sheet black; a header object red.
+    TraceObject* body = Add(BandBody, 0, 100);
+    body->fillPage = Qt::black;
+    TraceObject* header = Add(BandHeader, 0, 100);
+    MvFillRect* mark = new MvFillRect;
+    mark->Localization.value = BandHeader;
+    mark->Pos.SetCoords(0, 0, 500, 500);  // device 0..50 x 0..50
+    mark->BgdColor = MvColor(QColor(255, 0, 0), false);
+    container.AppendObject(mark);
+    EXPECT_TRUE(Print());
+
+    const QRect& bodyRect = page.context.GetBodyRect();
+    const QRect& pageRect = page.context.GetPageRect();
+    struct Probe
+    {
+        int x, y;
+        QColor color;
+    };
+    const Probe probes[] = {
+        {80, bodyRect.top() - 1, Qt::white},  // header band
+        {80, 5, Qt::white},
+        {20, 20, QColor(255, 0, 0)},          // header drawn after the white-out
+        {80, bodyRect.top(), Qt::black},      // shared border rows stay with the body
+        {80, bodyRect.bottom(), Qt::black},
+        {80, bodyRect.bottom() + 1, Qt::white},
+        {80, pageRect.bottom() - 1, Qt::white},
+        {80, pageRect.bottom(), Qt::black},   // the sheet's own border row is not covered
+        {0, 80, Qt::black},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(page.At(p.x, p.y), p.color) << p.x << "," << p.y;
+}
+
+TEST_F(PrintPassesTest, KeepComplexesTogetherMovesCutContainers)
+{
+    const int h = Window();
+    auto complex = [&](int left, int top, int bottom, int right) {
+        TraceObject* o = Add(BandBody, top, bottom);
+        o->Pos.l.value = left;
+        o->Pos.r.value = right;
+        o->type = 24;
+        return o;
+    };
+    TraceObject* cut = complex(0, h - 500, h + 500, 1000);  // 1001 high, cut by page 2's top
+    TraceObject* tall = complex(2000, 2 * h - 100, 3 * h, 3000);  // a page high or more
+    TraceObject* atTop = complex(4000, 0, 100, 5000);       // on the window's top edge
+    TraceObject* above = complex(6000, -900, -100, 7000);    // above the body strip
+    TraceObject* below = Add(BandBody, h + 600, h + 700);     // under the cut one
+    TraceObject* aside = Add(BandBody, h + 600, h + 700);
+    aside->Pos.l.value = 1100;
+    aside->Pos.r.value = 1900;
+    TraceObject* fixed = Add(BandBody, h + 600, h + 700);
+    fixed->Mount.value = 0;
+    TraceObject* beside = Add(BandBody, h + 400, h + 700);    // starts above its bottom
+    Group();
+
+    QPainter painter(&page.image);
+    container.KeepComplexesTogether(&painter, &page.context);
+    const int d = h - (h - 500) + 1;
+    EXPECT_EQ(cut->Pos.t.value, h + 1);
+    EXPECT_EQ(cut->Pos.b.value, h + 500 + d);
+    EXPECT_EQ(below->Pos.t.value, h + 600 + d);
+    EXPECT_EQ(aside->Pos.t.value, h + 600);
+    EXPECT_EQ(fixed->Pos.t.value, h + 600);
+    EXPECT_EQ(beside->Pos.t.value, h + 400);
+    EXPECT_EQ(tall->Pos.t.value, 2 * h - 100);
+    EXPECT_EQ(atTop->Pos.t.value, 0);
+    EXPECT_EQ(above->Pos.t.value, -900);
+    // Positions stay changed; drawing is no part of the pre-pass, nor new pages.
+    EXPECT_TRUE(cut->pages.empty());
+    EXPECT_EQ(page.newPages, 0);
+}
+
+namespace {
+
+// Inserts one copy of itself behind the current object when laid out.
+class CopyingObject : public MvRapObject
+{
+public:
+    bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream*, QPainter*) override
+    {
+        ++layouts;
+        if (copies-- > 0) {
+            auto* copy = new CopyingObject;
+            copy->log = log;
+            copy->copies = 0;
+            container->AddObject(copy);
+        }
+        log->push_back(this);
+        return !fail;
+    }
+    int layouts = 0;
+    int copies = 1;
+    bool fail = false;
+    std::vector<MvRapObject*>* log = nullptr;
+};
+
+}  // namespace
+
+TEST(LayoutPassTest, ReachesInsertedObjectsAndStopsAtTheFirstFailure)
+{
+    std::vector<MvRapObject*> log;
+    MvQtRapObjects container;
+    auto* first = new CopyingObject;
+    auto* second = new CopyingObject;
+    first->log = second->log = &log;
+    second->copies = 0;
+    container.AddObject(first);
+    container.AddObject(second);
+    EXPECT_TRUE(container.LayoutObjects(nullptr, nullptr));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], first);
+    EXPECT_EQ(log[1], second);
+    EXPECT_EQ(container.Objects().size(), 3u);
+
+    log.clear();
+    first->fail = true;
+    EXPECT_FALSE(container.LayoutObjects(nullptr, nullptr));
+    EXPECT_EQ(log, std::vector<MvRapObject*>{first});
+    EXPECT_EQ(second->layouts, 1);
+}
