@@ -3,14 +3,20 @@
 #include "BenchData.h"
 #include "BenchLayout.h"
 #include "MvData.h"
+#include "MvObjectStream.h"
+#include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvShapes.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 #include "MvXMLDataHandler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+
+#include <memory>
 
 namespace {
 
@@ -38,9 +44,81 @@ void ParseDataDocument(benchmark::State& state)
     state.counters["document_bytes"] = double(document.size());
 }
 
+// One page object of a report of n, laid out down the body.
+MvRapObject* MakePageObject(int index)
+{
+    auto* object = new MvFillRect;
+    object->Localization.value = BandBody;
+    const int left = (index % BenchLayout::Columns) * BenchLayout::ColumnPitch;
+    const int top = (index / BenchLayout::Columns) * BenchLayout::RowHeight;
+    object->Pos.SetCoords(left, top, left + BenchLayout::ColumnWidth, top + BenchLayout::TextHeight);
+    return object;
+}
+
+std::unique_ptr<MvRaport> MakeReport(int objects)
+{
+    auto report = std::make_unique<MvRaport>(QString(), QString());
+    report->AttachObjects(new MvQtRapObjects);
+    for (int i = 0; i < objects; ++i)
+        report->GetObjects()->AppendObject(MakePageObject(i));
+    return report;
+}
+
+// A report file as the programs save it: the header, then the report.
+QByteArray SaveReport(MvRaport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    report.Write(stream);
+    return bytes;
+}
+
+void WriteReport(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    std::unique_ptr<MvRaport> report = MakeReport(objects);
+    qint64 size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = SaveReport(*report);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["file_bytes"] = double(size);
+}
+
+void ReadReport(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    QByteArray bytes = SaveReport(*MakeReport(objects));
+    for (auto _ : state) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        MvRaport report{QString(), QString()};
+        report.AttachObjects(new MvQtRapObjects);
+        MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+        MvFileHeader header;
+        header.Read(*stream.GetDataStream());
+        if (!header.IsValid() || !report.ReadBinary(stream)
+            || report.GetObjects()->Objects().size() != size_t(objects)) {
+            state.SkipWithError("the report did not read back whole");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(ParseDataDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
