@@ -15,6 +15,8 @@
 #include "MvRect.h"
 #include "MvScript.h"
 #include "MvShapes.h"
+#include "MvText.h"
+#include "MvTextAtoms.h"
 #include "MvValues.h"
 
 #include <algorithm>
@@ -81,6 +83,7 @@ MvObject* CreateObject(int code)
     case 2: return new MvInt;
     case 3: return new MvString;
     case 4: return new MvULong;
+    case 5: return new MvAddText;
     case 6: return new MvColor;
     case 7: return new MvFillCircle;
     case 8: return new MvFontAttr;
@@ -90,6 +93,8 @@ MvObject* CreateObject(int code)
     case 13: return new MvQColor;
     case 14: return new MvQtRapObjects;
     case 15: return new MvRaport;
+    case 16: return new MvText;
+    case 17: return new MvTxtAtom;
     case 18: return new MvRect;
     case 19: return new MvPaper;
     case 20: return new MvFillRect;

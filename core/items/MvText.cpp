@@ -1,0 +1,797 @@
+#include "MvText.h"
+
+#include "MvFontAttr.h"
+#include "MvFontMetrics.h"
+#include "MvHelpers.h"
+#include "MvMemberIO.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvXorPreview.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+// Smallest binary run: its base part, a string with an empty length and an int.
+constexpr qint64 kMinRunBytes = 1 + (1 + 4) + (1 + 4);
+
+bool IsBreakChar(QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsSeparator(QChar c) { return c == u' ' || IsBreakChar(c); }
+
+// Index of the last character at or before from that satisfies the test; -1 when none.
+int LastIndexWhere(const QString& text, const std::function<bool(QChar)>& test, int from = -1)
+{
+    if (from < 0 || from >= text.size())
+        from = text.size() - 1;
+    for (int i = from; i >= 0; --i)
+        if (test(text.at(i)))
+            return i;
+    return -1;
+}
+
+MvFontAttr* EntryAt(MvQtRapObjects* container, int index)
+{
+    if (!container)
+        return nullptr;
+    auto it = container->FontAt(index);
+    return it == container->FontsEnd() ? nullptr : &*it;
+}
+
+MvFontAttr* FirstFont(MvQtRapObjects* container)
+{
+    return container && !container->Fonts().empty() ? &container->Fonts().front() : nullptr;
+}
+
+// The container whose font table runs refer to: on a read the report's,
+// on a write the stream's; each falls back to the other.
+MvQtRapObjects* ReadContainer(MvObjectStream& stream)
+{
+    if (MvRaport* report = stream.GetReport(); report && report->GetObjects())
+        return report->GetObjects();
+    return stream.GetContainer();
+}
+
+MvQtRapObjects* WriteContainer(MvObjectStream& stream)
+{
+    if (MvQtRapObjects* container = stream.GetContainer())
+        return container;
+    MvRaport* report = stream.GetReport();
+    return report ? report->GetObjects() : nullptr;
+}
+
+}  // namespace
+
+MvText::MvText()
+    : Aligin(0), Rotation(0), BgdColor(QColor(255, 255, 255), true), LineSpacing(0),
+      m_ResumeAtom(Atoms.end())
+{
+    CanSplitPrint.value = true;
+    Color = MvColor(QColor(255, 255, 255), false);
+}
+
+MvText::MvText(const MvText& other) : MvRapObject(other), m_ResumeAtom(Atoms.end())
+{
+    CopyTextFields(other);
+}
+
+MvText& MvText::operator=(const MvText& other)
+{
+    if (this != &other) {
+        MvRapObject::operator=(other);
+        CopyTextFields(other);
+    }
+    return *this;
+}
+
+MvText::~MvText() = default;
+
+void MvText::CopyTextFields(const MvText& other)
+{
+    Aligin = other.Aligin;
+    Rotation = other.Rotation;
+    CurrentFont = other.CurrentFont;
+    IsMeasured = other.IsMeasured;
+    BgdColor = other.BgdColor;
+    LineSpacing = other.LineSpacing;
+    // The copies still refer to the source container's fonts until bound.
+    Atoms = other.Atoms;
+    m_ResumeAtFirst = true;
+    m_ResumeAtom = Atoms.begin();
+    m_DrawnInFull = false;
+}
+
+void MvText::Assign(const MvObject& other)
+{
+    if (auto* o = dynamic_cast<const MvText*>(&other))
+        *this = *o;
+    else
+        MvRapObject::Assign(other);
+}
+
+void MvText::BindToContainer(MvQtRapObjects* container, int flag)
+{
+    for (MvTxtAtom& atom : Atoms)
+        atom.BindToContainer(container, flag);
+    CurrentFont = nullptr;
+}
+
+MvTxtAtomList::iterator MvText::ResumeAtom()
+{
+    return m_ResumeAtFirst ? Atoms.begin() : m_ResumeAtom;
+}
+
+void MvText::SetResumeAtom(MvTxtAtomList::iterator atom)
+{
+    m_ResumeAtom = atom;
+    m_ResumeAtFirst = atom == Atoms.begin();
+}
+
+// Member-wise reading
+
+bool MvText::SetMember(MvObject* member, MvRaport* report, bool*)
+{
+    if (!member)
+        return false;
+    SetRapMember(member);
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Text")) {
+        const MvAddText* run = ExactCast<MvAddText>(member);
+        MvQtRapObjects* container = report ? report->GetObjects() : nullptr;
+        if (!run || !container)
+            return false;
+        MvFontAttr* font = EntryAt(container, run->FontAttrRef.value);
+        const int textRef = run->Text.GetRef();
+        if (textRef == -1)
+            return AppendRun(run->Text.value, font, container, -1);
+        return AppendSingleAtom(run->Text.value, font, textRef, container);
+    }
+    if (name == QLatin1String("Aligin"))
+        return CopyExactMember(Aligin, member);
+    if (name == QLatin1String("Rotation"))
+        return CopyExactMember(Rotation, member);
+    if (name == QLatin1String("LineSpacing"))
+        return CopyExactMember(LineSpacing, member);
+    if (name == QLatin1String("BgdColor"))
+        return CopyExactMember(BgdColor, member);
+    return false;
+}
+
+// Binary and XML forms
+
+std::list<MvAddText> MvText::FormRuns(MvQtRapObjects* container) const
+{
+    std::list<MvAddText> runs;
+    auto indexOf = [container](const MvTxtAtom* atom) {
+        return container && atom->FontEntry ? container->IndexOfFont(*atom->FontEntry) : 0;
+    };
+    auto contribution = [](const MvTxtAtom& atom) {
+        return atom.IsLineBreak() ? QStringLiteral("\n") : atom.Text.value;
+    };
+    auto emitRun = [&](const QString& text, const MvTxtAtom* atom, int textRef, int runRef) {
+        MvAddText run(text, indexOf(atom), textRef);
+        run.SetRef(runRef);
+        runs.push_back(run);
+    };
+
+    QString text;
+    const MvTxtAtom* first = nullptr;
+    for (const MvTxtAtom& atom : Atoms) {
+        const bool bound = atom.Text.GetRef() != -1;
+        if (!bound && (text.isEmpty() || atom.FontEntry == first->FontEntry)) {
+            if (text.isEmpty())
+                first = &atom;
+            text += contribution(atom);
+            continue;
+        }
+        if (!text.isEmpty())
+            emitRun(text, first, -1, -1);
+        if (!bound) {
+            first = &atom;
+            text = contribution(atom);
+        } else {
+            // A bound line break keeps its "\n", or it would be lost on the next read.
+            emitRun(contribution(atom), &atom, atom.Text.GetRef(), atom.GetRef());
+            text.clear();
+        }
+    }
+    if (!text.isEmpty())
+        emitRun(text, first, -1, first->GetRef());
+    return runs;
+}
+
+bool MvText::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    return WriteTextXML(stream, "MvText");
+}
+
+bool MvText::WriteTextXML(MvObjectStream& stream, const char* elementName)
+{
+    stream << MvXMLStart(QLatin1String(elementName));
+    const bool ok = WriteXMLMembers(stream);
+    stream << MvXMLEnd();
+    return ok;
+}
+
+bool MvText::WriteXMLMembers(MvObjectStream& stream)
+{
+    if (!MvRapObject::WriteXMLMembers(stream))
+        return false;
+    WriteMemberXML(stream, "LineSpacing", LineSpacing);
+    if (stream.IsScanMode()) {
+        // Listings and reference scans show the atom where drawing resumes.
+        stream << MvXMLStart(QStringLiteral("Text"));
+        auto resume = ResumeAtom();
+        if (resume != Atoms.end())
+            stream << static_cast<MvObject*>(&*resume);
+        stream << MvXMLEnd();
+    } else {
+        for (MvAddText& run : FormRuns(stream.GetContainer()))
+            WriteMemberXML(stream, "Text", run);
+    }
+    WriteMemberXML(stream, "Aligin", Aligin);
+    WriteMemberXML(stream, "Rotation", Rotation);
+    WriteMemberXML(stream, "BgdColor", BgdColor);
+    return true;
+}
+
+bool MvText::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    LineSpacing.Write(stream);
+    std::list<MvAddText> runs = FormRuns(WriteContainer(stream));
+    stream << int32_t(runs.size());
+    for (MvAddText& run : runs)
+        run.Write(stream);
+    Aligin.Write(stream);
+    Rotation.Write(stream);
+    BgdColor.Write(stream);
+    return stream.Ok();
+}
+
+bool MvText::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::ReadBinary(stream))
+        return false;
+    LineSpacing.ReadBinary(stream);
+    int32_t count = 0;
+    stream >> count;
+    if (!stream.Ok() || count < 0 || !stream.CanRead(qint64(count) * kMinRunBytes))
+        return false;
+    MvQtRapObjects* container = ReadContainer(stream);
+    for (int32_t i = 0; i < count; ++i) {
+        MvAddText run;
+        if (!run.ReadBinary(stream))
+            return false;
+        // A bound run has taken its received value already; it is cut like any other.
+        AppendRun(run.Text.value, EntryAt(container, run.FontAttrRef.value), container,
+                  run.Text.GetRef());
+    }
+    Aligin.ReadBinary(stream);
+    Rotation.ReadBinary(stream);
+    BgdColor.ReadBinary(stream);
+    if (!stream.Ok())
+        return false;
+    ResolveRef(stream);
+    return stream.Ok();
+}
+
+// Building atoms
+
+bool MvText::InsertLineBreaks(MvTxtAtomList::iterator& position, const MvTxtAtom& piece)
+{
+    const QString& text = piece.Text.value;
+    if (text.isEmpty())
+        return false;
+    MvTxtAtom lineBreak(AtomKindLineBreak, piece.FontEntry, QStringLiteral(""));
+    lineBreak.Text.SetRef(piece.Text.GetRef());
+    for (int i = text.size() - 1; i >= 0; --i)
+        if (text.at(i) == u'\n')
+            position = Atoms.insert(position, lineBreak);
+    return true;
+}
+
+bool MvText::SplitIntoAtoms(MvTxtAtomList::iterator& position, const MvTxtAtom& piece)
+{
+    const QString& text = piece.Text.value;
+    if (text.isEmpty() || LastIndexWhere(text, [](QChar c) { return !IsBreakChar(c); }) < 0)
+        return false;
+    auto insert = [&](const QString& part) {
+        MvTxtAtom atom(AtomKindText, piece.FontEntry, part);
+        atom.Text.SetRef(piece.Text.GetRef());
+        position = Atoms.insert(position, atom);
+    };
+    const int r = LastIndexWhere(text, [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (r >= 0) {
+        const QString tail = text.mid(r + 1);
+        if (!tail.isEmpty())
+            insert(tail);
+        MvTxtAtom head = piece;
+        head.Text.value = text.left(r + 1);
+        InsertLineBreaks(position, head);
+        return true;
+    }
+    const int d = text.lastIndexOf(u' ');
+    if (d < 1) {
+        insert(text);
+    } else {
+        // The last word keeps one blank; the blanks before it are an atom of their own.
+        insert(text.mid(d));
+        insert(text.left(d));
+    }
+    return true;
+}
+
+void MvText::SplitWords(MvTxtAtomList::iterator& position, QString text, MvTxtAtom& piece)
+{
+    auto cut = [&](const QString& part, bool lineBreaks) {
+        piece.Text.value = part;
+        if (lineBreaks)
+            InsertLineBreaks(position, piece);
+        else
+            SplitIntoAtoms(position, piece);
+    };
+    auto isWordChar = [](QChar c) { return !IsSeparator(c); };
+    while (!text.isEmpty()) {
+        const int k = LastIndexWhere(text, isWordChar);
+        cut(k >= 0 ? text.mid(k + 1) : text, true);
+        if (k < 0)
+            break;
+        const int m = LastIndexWhere(text, IsSeparator, k);
+        const int n = m >= 0 ? LastIndexWhere(text, isWordChar, m) : -1;
+        if (n < 0) {
+            cut(text.left(k + 1), false);
+            break;
+        }
+        // The separators in front of the last word, and the word.
+        cut(text.mid(n + 1, k - n), false);
+        text.truncate(n + 1);
+    }
+}
+
+bool MvText::AppendRun(const QString& run, MvFontAttr* fontEntry, MvQtRapObjects*, int textRef)
+{
+    if (run.isEmpty())
+        return false;
+    MvTxtAtom piece(AtomKindText, fontEntry, QString());
+    piece.Text.SetRef(textRef);
+    MvTxtAtomList::iterator position = Atoms.end();
+    auto cut = [&](const QString& part, bool lineBreaks) {
+        piece.Text.value = part;
+        if (lineBreaks)
+            InsertLineBreaks(position, piece);
+        else
+            SplitIntoAtoms(position, piece);
+    };
+
+    if (run.size() == 1) {
+        cut(run, IsBreakChar(run.at(0)));
+        return true;
+    }
+    QString text = run;
+    // Line breaks at the end.
+    const int i = LastIndexWhere(text, [](QChar c) { return !IsBreakChar(c); });
+    if (i >= 0) {
+        cut(text.mid(i + 1), true);
+        text.truncate(i + 1);
+    }
+    // Blanks at the end.
+    const int j = LastIndexWhere(text, [](QChar c) { return c != u' '; });
+    if (j < 0) {
+        cut(text, false);
+        return true;
+    }
+    cut(text.mid(j + 1), false);
+    text.truncate(j + 1);
+    SplitWords(position, text, piece);
+    return true;
+}
+
+bool MvText::AppendSingleAtom(const QString& text, MvFontAttr* fontEntry, int textRef,
+                              MvQtRapObjects*)
+{
+    if (text.isEmpty())
+        return false;
+    MvTxtAtom atom(AtomKindText, fontEntry, text);
+    atom.Text.SetRef(textRef);
+    Atoms.push_back(atom);
+    return true;
+}
+
+bool MvText::InsertText(MvTxtAtomList::iterator& position, const QString& pasted,
+                        const MvFontAttr& font, MvQtRapObjects* container)
+{
+    if (pasted.isEmpty() || !container)
+        return false;
+    MvTxtAtom piece(AtomKindText, &*container->FindOrAddFont(font, nullptr), QString());
+    QString text = pasted;
+    const int i = LastIndexWhere(text, [](QChar c) { return !IsSeparator(c); });
+    piece.Text.value = i >= 0 ? text.mid(i + 1) : text;
+    InsertLineBreaks(position, piece);
+    if (i < 0)
+        return true;
+    text.truncate(i + 1);
+    SplitWords(position, text, piece);
+    return true;
+}
+
+QString MvText::GetText() const
+{
+    QString text;
+    for (const MvTxtAtom& atom : Atoms)
+        text += atom.IsLineBreak() ? QStringLiteral("\n") : atom.Text.value;
+    return text;
+}
+
+// Measuring and layout
+
+void MvText::ApplyFont(QPainter* painter, MvFontAttr* font)
+{
+    if (font)
+        font->Apply(painter);
+}
+
+bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+{
+    if (IsMeasured || Atoms.empty())
+        return true;
+    if (!painter || !context)
+        return false;
+    CurrentFont = FirstFont(container);
+    ApplyFont(painter, CurrentFont);
+    QFontMetrics metrics = painter->fontMetrics();
+    for (MvTxtAtom& atom : Atoms) {
+        if (atom.FontEntry && atom.FontEntry != CurrentFont) {
+            CurrentFont = atom.FontEntry;
+            ApplyFont(painter, CurrentFont);
+            metrics = painter->fontMetrics();
+        }
+        atom.Ascent = context->ToModelY(metrics.ascent());
+        atom.Descent = context->ToModelY(metrics.descent());
+        const int height = context->ToModelY(FontLineHeight(metrics));
+        if (atom.IsLineBreak()) {
+            const int left = atom.Box.left();
+            atom.Box.setCoords(left, 0, left, height);
+        } else {
+            atom.Box.setCoords(0, 0, context->ToModelX(FontTextWidth(metrics, atom.Text.value)),
+                               height);
+        }
+    }
+    IsMeasured = true;
+    return true;
+}
+
+MvTextLine MvText::FillLine(MvTxtAtomList::iterator start)
+{
+    MvTextLine line;
+    line.next = Atoms.end();
+    const int capacity = Pos.Width();
+    auto include = [&line](const MvTxtAtom& atom) {
+        line.descent = std::max(line.descent, atom.Descent);
+        line.ascent = std::max(line.ascent, atom.Ascent);
+        line.height = std::max(line.height, atom.BoxHeight());
+    };
+    for (auto it = start; it != Atoms.end(); ++it) {
+        if (it->IsLineBreak()) {
+            include(*it);
+            line.next = it;
+            return line;
+        }
+        const int w = it->Width();
+        if (line.width + w > capacity) {
+            line.wrapped = true;
+            if (it == start) {
+                // A word wider than the text stands alone on its line.
+                line.width = w;
+                include(*it);
+                line.next = std::next(it);
+            } else {
+                line.next = it;
+            }
+            return line;
+        }
+        line.width += w;
+        include(*it);
+    }
+    return line;
+}
+
+bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageContext* context,
+                           int& growth)
+{
+    growth = 0;
+    if (!Measure(painter, container, context))
+        return false;
+    if (Atoms.empty())
+        return true;
+    const int spacing = LineSpacing.value;
+    long long sum = 0;
+    bool previousHadText = true;
+    int lastDescent = 0;
+    for (auto it = Atoms.begin(); it != Atoms.end();) {
+        const MvTextLine line = FillLine(it);
+        if (it->IsLineBreak() && line.next == it) {
+            // Only a second line break in a row makes an empty line.
+            if (!previousHadText)
+                sum += spacing + line.ascent + line.descent;
+            previousHadText = false;
+            ++it;
+        } else {
+            sum += spacing + line.ascent + line.descent;
+            previousHadText = true;
+            it = line.next;
+        }
+        lastDescent = line.descent;
+    }
+    const long long total = sum + lastDescent;
+    const int designed = Pos.Height();
+    if (total > designed)
+        growth = int(std::min<long long>(total - designed, INT32_MAX));
+    return true;
+}
+
+bool MvText::ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream, QPainter* painter)
+{
+    const QRect old = Pos.ToQRect();
+    if (!PendingPos.IsZero())
+        ChangeRectWithinRange(Pos, PendingPos.left, PendingPos.top, PendingPos.right,
+                              PendingPos.bottom);
+    int growth = 0;
+    if (!ComputeGrowth(painter, container, stream ? stream->GetPageContext() : nullptr, growth))
+        return false;
+    if (CanResizeHeight.value && growth > 0 && ChangeRectWithinRange(Pos, 0, 0, 0, growth)) {
+        PendingPos.top += growth;
+        PendingPos.bottom += growth;
+    }
+    if (container) {
+        const bool push = CanMoveMoveableObjects.value;
+        const int move[2] = {push ? PendingPos.left : 0, push ? PendingPos.top : 0};
+        const int grown[2] = {PendingPos.right, PendingPos.bottom};
+        container->MoveMoveableObjects(stream, painter, move, grown, old, this);
+    }
+    PendingPos = Pending();
+    return true;
+}
+
+void MvText::ResetPrintState()
+{
+    MvRapObject::ResetPrintState();
+    IsMeasured = false;
+    m_ResumeAtFirst = true;
+    m_DrawnInFull = false;
+}
+
+void MvText::SetColor(const MvColor&) {}
+void MvText::SetBgdColor(const MvColor& color) { BgdColor = color; }
+void MvText::GetBgdColor(MvColor& color) const { color = BgdColor; }
+
+// Drawing
+
+void MvText::SetFramePen(QPainter* painter, MvPageContext* context)
+{
+    if (context->GetPrinting() == 1)
+        painter->setPen(Qt::NoPen);
+    else
+        painter->setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+}
+
+void MvText::SetBackgroundBrush(QPainter* painter)
+{
+    if (BgdColor.IsTransparent.value)
+        painter->setBrush(Qt::NoBrush);
+    else
+        painter->setBrush(QBrush(BgdColor.Color.ToQColor(), Qt::SolidPattern));
+}
+
+void MvText::DrawLine(int lineWidth, QPainter* painter, QPoint& pen, MvPageContext* context,
+                      MvTxtAtomList::iterator first, MvTxtAtomList::iterator end)
+{
+    const int capacity = Pos.Width();
+    int offset = 0;
+    if (Aligin.value == 1)
+        offset = context->ToDeviceX(int((capacity - lineWidth) * 0.5));
+    else if (Aligin.value == 2)
+        offset = context->ToDeviceX(capacity - lineWidth);
+    pen.rx() += offset;
+    if (first == end)
+        return;
+    const bool onScreen = context->GetPrinting() != 1;
+    int height = context->ToDeviceY(first->BoxHeight());
+    int x = pen.x();
+    for (auto it = first; it != end; ++it) {
+        if (it->FontEntry && it->FontEntry != CurrentFont) {
+            CurrentFont = it->FontEntry;
+            ApplyFont(painter, CurrentFont);
+            height = context->ToDeviceY(it->BoxHeight());
+        }
+        painter->drawText(x, pen.y(), it->Text.value);
+        const int w = it->Width();
+        QPoint model;
+        int band = 0;
+        if (onScreen && context->DevicePointToModel(QPoint(x, pen.y()), model, band)) {
+            it->Box.setCoords(model.x(), model.y(), model.x() + w,
+                              model.y() + context->ToModelY(height));
+        }
+        x += context->ToDeviceX(w);
+    }
+}
+
+void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+{
+    if (!painter || !context)
+        return;
+    const bool paginating = context->GetPrinting() == 1;
+    const bool inBody = Localization.value == BandBody;
+    if (paginating && inBody && m_DrawnInFull
+        && context->GetBodyWindow().top() > m_FinishedWindowTop) {
+        // Its end lies on an earlier page; its box merely reaches this one.
+        PrintState = PrintStateFinished;
+        return;
+    }
+
+    QRect r;
+    context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
+    if (inBody && paginating) {
+        const int offsetY = context->GetPageOffset().y();
+        const int bandTop = context->GetBodyRect().top() + offsetY;
+        const int bandBottom = context->GetBodyRect().bottom() + offsetY;
+        if (PrintState == PrintStateSplit || r.top() < bandTop)
+            r.setTop(bandTop);
+        if (r.bottom() > bandBottom)
+            r.setBottom(bandBottom);
+    }
+    SetFramePen(painter, context);
+    SetBackgroundBrush(painter);
+    const int w = r.right() - r.left();
+    const int h = r.bottom() - r.top();
+    if (w > 0 && h > 0) {
+        // Qt 6 outlines one pixel beyond the rectangle that it fills.
+        const QRect box(r.left(), r.top(), w, h);
+        painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
+    }
+
+    if (!container || container->Fonts().empty())
+        return;
+    CurrentFont = FirstFont(container);
+    ApplyFont(painter, CurrentFont);
+
+    const bool continuing = paginating && PrintState == PrintStateSplit;
+    // At the top of a fresh page a line that does not fit never will: it is
+    // drawn anyway, so that every page takes the text further.
+    bool atPageTop = continuing;
+    const bool mayStop = CanSplitPrint.value;
+    auto it = continuing ? ResumeAtom() : Atoms.begin();
+    QPoint pen(r.left(), r.top());
+    int consumed = CurHeight.value;
+    auto stop = [&](MvTxtAtomList::iterator at) {
+        SetResumeAtom(at);
+        CurHeight.value = consumed;
+    };
+    const int spacing = LineSpacing.value;
+
+    while (it != Atoms.end()) {
+        pen.setX(r.left());
+        bool afterBreak = false;
+        int advance = 0;
+        int advanceDevice = 0;
+        MvTxtAtomList::iterator lineBreak;
+        if (it->IsLineBreak()) {
+            advance = it->BoxHeight() + spacing;
+            advanceDevice = context->ToDeviceY(advance);
+            if (mayStop && !atPageTop && !FitsOnPage(pen.y() + advanceDevice, *context)) {
+                stop(it);
+                return;
+            }
+            atPageTop = false;
+            pen.ry() += advanceDevice;
+            consumed += advance;
+            lineBreak = it;
+            ++it;
+            afterBreak = true;
+        }
+        const MvTextLine line = FillLine(it);
+        const bool emptyLine = it != Atoms.end() && it->IsLineBreak();
+        if (!emptyLine) {
+            const int lineHeight = spacing + line.descent + line.ascent;
+            const int lineDevice = context->ToDeviceY(lineHeight);
+            int baseline = pen.y() + lineDevice;
+            if (afterBreak)
+                baseline = advanceDevice < lineDevice ? pen.y() + lineDevice - advanceDevice : pen.y();
+            // The whole line, descenders included, must lie above the footer.
+            const int lineBottom = baseline + context->ToDeviceY(line.descent);
+            if (mayStop && !atPageTop && !FitsOnPage(lineBottom, *context)) {
+                stop(it);
+                return;
+            }
+            atPageTop = false;
+            if (!afterBreak)
+                consumed += lineHeight;
+            else if (advanceDevice < lineDevice)
+                consumed += lineHeight - advance;
+            pen.setY(baseline);
+            DrawLine(line.width, painter, pen, context, it, line.next);
+        }
+        if (afterBreak) {
+            QPoint model;
+            int band = 0;
+            if (context->DevicePointToModel(pen, model, band)) {
+                const int width = lineBreak->Width();
+                lineBreak->Box.setCoords(model.x(), model.y(), model.x() + width,
+                                         model.y() + lineBreak->Ascent + lineBreak->Descent);
+            }
+        }
+        it = line.next;
+    }
+    PrintState = PrintStateFinished;
+    if (paginating && inBody) {
+        m_DrawnInFull = true;
+        m_FinishedWindowTop = context->GetBodyWindow().top();
+    }
+}
+
+void MvText::DrawNewObjectRect(QWidget* widget, const QRect& rect) { DrawXorRect(widget, rect); }
+
+// Queries of in-place editing
+
+bool MvText::FindAtomAt(const QPoint& point, MvTxtAtomList::iterator& atom, bool& nearest)
+{
+    if (Atoms.empty())
+        return false;
+    auto contains = [&point](const QRect& box) {
+        return point.x() >= box.left() && point.x() <= box.right() && point.y() >= box.top()
+               && point.y() <= box.bottom();
+    };
+    for (auto it = Atoms.begin(); it != Atoms.end(); ++it) {
+        if (contains(it->Box)) {
+            atom = it;
+            nearest = false;
+            return true;
+        }
+    }
+    auto best = Atoms.begin();
+    long long bestDistance = DistanceToSideMidpoints(best->Box, point);
+    for (auto it = std::next(Atoms.begin()); it != Atoms.end(); ++it) {
+        const long long d = DistanceToSideMidpoints(it->Box, point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = it;
+        }
+    }
+    atom = best;
+    nearest = true;
+    return true;
+}
+
+namespace {
+bool HoldsY(const QRect& box, int y) { return box.top() < y && y < box.bottom(); }
+}  // namespace
+
+MvTxtAtomList::iterator MvText::FindLineStart(int y, MvTxtAtomList::iterator atom)
+{
+    if (Atoms.empty())
+        return atom;
+    MvTxtAtomList::iterator result = atom;
+    for (auto it = atom; it != Atoms.begin() && it != Atoms.end() && HoldsY(it->Box, y); --it)
+        result = it;
+    if (HoldsY(Atoms.begin()->Box, y))
+        result = Atoms.begin();
+    return result;
+}
+
+MvTxtAtomList::iterator MvText::FindLineEnd(int y, MvTxtAtomList::iterator atom)
+{
+    MvTxtAtomList::iterator result = atom;
+    for (auto it = atom; it != Atoms.end() && HoldsY(it->Box, y); ++it)
+        result = it;
+    return result;
+}

@@ -1,0 +1,206 @@
+#include "MvObjectStream.h"
+#include "MvPaper.h"
+#include "MvText.h"
+#include "TextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PdfWord
+{
+    int page;
+    QString text;
+    double yMin;
+    double yMax;
+};
+
+// The words of a PDF with their vertical extent in points, page by page.
+std::vector<PdfWord> WordsOf(const QString& pdf)
+{
+    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression pageOrWord(
+        "<page |<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>");
+    std::vector<PdfWord> words;
+    int page = 0;
+    for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
+        if (m.captured(0) == "<page ") {
+            ++page;
+            continue;
+        }
+        words.push_back({page, m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+// A printer writing a PDF file, with the page context of a print run on
+// A4 upright, margins 25 mm, header and footer 12 mm, and a container with
+// one font.
+struct PdfRun
+{
+    PdfRun() : printer(QPrinter::HighResolution)
+    {
+        pdf = dir.filePath("text.pdf");
+        const MvPaper paper;
+        paper.ApplyToPrinter(&printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        context.SetNewPageCallback([this](MvPageContext*, void*) { printer.newPage(); });
+        context.SetRunFlag(1);
+        context.SetDevice(&printer);
+        context.SetPaper(210, 297, 25, 25, 25, 25, 12, 12);
+        context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
+        font = AddFont(container, FontNamed("Liberation Sans", 12));
+    }
+
+    // The layout pass, then the print pass, on one painter.
+    bool Print()
+    {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        QBuffer unused;
+        unused.open(QIODevice::ReadOnly);
+        MvObjectStream stream(&unused, &container, nullptr, &context);
+        const bool laidOut = container.LayoutObjects(&stream, &painter);
+        const bool printed = container.PrintPages(&painter, &context);
+        painter.end();
+        return laidOut && printed;
+    }
+
+    int Pages() const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression("Pages:\\s+(\\d+)\\n").match(RunTool("pdfinfo", {pdf}));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    QPrinter printer;
+    MvPageContext context;
+    MvQtRapObjects container;
+    MvFontAttr* font = nullptr;
+};
+
+}  // namespace
+
+// A body text long enough for three pages: every word is printed exactly
+// once, in order, and no line reaches into the footer or the header.
+TEST(TextPrintTest, LongTextSplitsOverThreePagesWithoutLosingWords)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    auto* text = new MvText;
+    const int wordCount = 1300;
+    QStringList expected;
+    for (int i = 1; i <= wordCount; ++i)
+        expected << QString("w%1").arg(i, 4, 10, QChar('0'));
+    // Paragraph breaks now and then, blank lines included.
+    QString content;
+    for (int i = 0; i < wordCount; ++i) {
+        if (i > 0)
+            content += (i % 97 == 0) ? "\n" : (i % 211 == 0) ? "\n\n" : " ";
+        content += expected[i];
+    }
+    text->AppendRun(content, run.font, &run.container, -1);
+    text->Pos.SetCoords(0, 1000, 16000, 2000);
+    text->CanResizeHeight.value = true;
+    run.container.AddObject(text);
+
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    // The layout pass made the text grow to hold all its lines.
+    EXPECT_GT(text->Pos.b.value, 2 * run.context.GetBodyWindow().height());
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+    EXPECT_EQ(run.Pages(), 3);
+
+    const std::vector<PdfWord> words = WordsOf(run.pdf);
+    QStringList printed;
+    for (const PdfWord& w : words)
+        printed << w.text;
+    EXPECT_EQ(printed, expected);
+
+    // Bands in points on the sheet; device pixels count from the paintable area.
+    const double toPoints = 72.0 / run.printer.resolution();
+    const double origin = run.printer.pageRect(QPrinter::Point).top();
+    const double headerBottom = origin + run.context.GetHeaderRect().bottom() * toPoints;
+    const double footerTop = origin + (run.context.GetFooterRect().top() + 1) * toPoints;
+    std::vector<int> perPage(4, 0);
+    for (const PdfWord& w : words) {
+        EXPECT_GT(w.yMin, headerBottom) << w.text.toStdString();
+        EXPECT_LE(w.yMax, footerTop + 0.5) << w.text.toStdString() << " on page " << w.page;
+        if (w.page >= 1 && w.page <= 3)
+            ++perPage[w.page];
+    }
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_GT(perPage[page], 100) << page;
+}
+
+// A text drawn in full on one page is not drawn again on the next because
+// its designed box reaches there; the text below it, pushed by its growth,
+// is printed once as well.
+TEST(TextPrintTest, TextWhoseBoxCrossesThePageEndIsPrintedOnce)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    auto* tall = new MvText;
+    tall->AppendRun("short content in a tall box", run.font, &run.container, -1);
+    tall->Pos.SetCoords(0, 20000, 16000, 24000);  // the first window ends at 22299
+    tall->CanMoveMoveableObjects.value = true;
+    tall->CanResizeHeight.value = true;
+    auto* below = new MvText;
+    below->AppendRun("text below", run.font, &run.container, -1);
+    below->Pos.SetCoords(0, 25000, 16000, 26000);
+    run.container.AddObject(tall);
+    run.container.AddObject(below);
+
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    EXPECT_EQ(below->Pos.t.value, 25000);  // no growth: the box holds its line
+    EXPECT_EQ(run.Pages(), 2);
+    QStringList printed;
+    for (const PdfWord& w : WordsOf(run.pdf))
+        printed << QString("%1:%2").arg(w.page).arg(w.text);
+    EXPECT_EQ(printed, (QStringList{"1:short", "1:content", "1:in", "1:a", "1:tall", "1:box", "2:text",
+                                    "2:below"}));
+}
+
+// A line taller than the body band is printed at the top of a fresh page and
+// the text goes on after it, instead of being refused on every page.
+TEST(TextPrintTest, LineTallerThanTheBodyIsPrintedAndTheTextFinishes)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    MvFontAttr* huge = AddFont(run.container, FontNamed("Liberation Sans", 600));
+    auto* text = new MvText;
+    text->AppendRun("H", huge, &run.container, -1);
+    text->AppendRun("\nafter", run.font, &run.container, -1);
+    text->Pos.SetCoords(0, 0, 16000, 1000);
+    text->CanResizeHeight.value = true;
+    run.container.AddObject(text);
+
+    ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+    // Taller than the body, yet its baseline still lies on the sheet.
+    EXPECT_GT(text->Atoms.front().Ascent + text->Atoms.front().Descent,
+              run.context.GetBodyWindow().height());
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+    EXPECT_EQ(run.Pages(), 3);
+    QStringList printed;
+    for (const PdfWord& w : WordsOf(run.pdf))
+        printed << QString("%1:%2").arg(w.page).arg(w.text);
+    EXPECT_EQ(printed, (QStringList{"2:H", "3:after"}));
+}
