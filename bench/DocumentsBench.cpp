@@ -6,7 +6,7 @@
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
-#include "MvShapes.h"
+#include "MvText.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 #include "MvXMLDataHandler.h"
@@ -44,11 +44,13 @@ void ParseDataDocument(benchmark::State& state)
     state.counters["document_bytes"] = double(document.size());
 }
 
-// One page object of a report of n, laid out down the body.
-MvRapObject* MakePageObject(int index)
+// One page object of a report of n, a text laid out down the body.
+MvRapObject* MakePageObject(int index, MvQtRapObjects& container, MvFontAttr* font)
 {
-    auto* object = new MvFillRect;
+    auto* object = new MvText;
     object->Localization.value = BandBody;
+    object->AppendRun(BenchLayout::CellText(index / BenchLayout::Columns, index % BenchLayout::Columns),
+                      font, &container, -1);
     const int left = (index % BenchLayout::Columns) * BenchLayout::ColumnPitch;
     const int top = (index / BenchLayout::Columns) * BenchLayout::RowHeight;
     object->Pos.SetCoords(left, top, left + BenchLayout::ColumnWidth, top + BenchLayout::TextHeight);
@@ -58,9 +60,14 @@ MvRapObject* MakePageObject(int index)
 std::unique_ptr<MvRaport> MakeReport(int objects)
 {
     auto report = std::make_unique<MvRaport>(QString(), QString());
-    report->AttachObjects(new MvQtRapObjects);
+    auto* container = new MvQtRapObjects;
+    report->AttachObjects(container);
+    MvFontAttr font;
+    font.FontName.value = QLatin1String(BenchLayout::FontName);
+    font.FontSize.value = BenchLayout::FontSize;
+    MvFontAttr* entry = &*container->FindOrAddFont(font, nullptr);
     for (int i = 0; i < objects; ++i)
-        report->GetObjects()->AppendObject(MakePageObject(i));
+        container->AppendObject(MakePageObject(i, *container, entry));
     return report;
 }
 

@@ -48,8 +48,11 @@ int main(int argc, char** argv)
     font.FontSize.value = FontSize;
     font.Apply(&painter);
     const QFontMetrics metrics = painter.fontMetrics();
-    // A line is ascent + descent high in model units, its baseline at the bottom.
-    const int lineHeight = context.ToDeviceY(context.ToModelY(metrics.ascent()) + context.ToModelY(metrics.descent()));
+    // A line is ascent + descent high in model units, its baseline at the
+    // bottom; it fits on a page when its descenders do.
+    const int descent = context.ToModelY(metrics.descent());
+    const int lineHeight = context.ToDeviceY(context.ToModelY(metrics.ascent()) + descent);
+    const int descentDevice = context.ToDeviceY(descent);
     const int labelAdvance = context.ToDeviceX(context.ToModelX(metrics.horizontalAdvance(QLatin1String(PageLabel))) + 1);
     const QRect& body = context.GetBodyRect();
     const QRect& footer = context.GetFooterRect();
@@ -74,7 +77,7 @@ int main(int argc, char** argv)
             if (top >= windowBottom)
                 break;
             const int baseline = body.top() + context.ToDeviceY(top - windowTop) + lineHeight;
-            if (baseline > body.bottom()) {
+            if (baseline + descentDevice > body.bottom()) {
                 carried = true;
                 break;
             }
