@@ -9,7 +9,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -23,11 +25,6 @@ const char kStalledError[] =
     "page; it was left out from page %1 on.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
-
-bool IsOpenBodyObject(const MvRapObject* o, int state)
-{
-    return o->Localization.value == BandBody && o->IsVisible.value && o->PrintState == state;
-}
 
 }  // namespace
 
@@ -117,19 +114,47 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
         return false;
     }
 
+    // The visible body objects in list order, and from each of them on the
+    // lowest top. A page's walks start at the first object not finished and
+    // end where every top from there on lies at or below the window's
+    // bottom: none of those can be drawn on this page, each waits for a later
+    // one. So a report of many objects does not cost objects times pages.
+    std::vector<MvRapObjectList::iterator> body;
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        if ((*it)->Localization.value == BandBody && (*it)->IsVisible.value)
+            body.push_back(it);
+    std::vector<int> lowestTop(body.size() + 1, INT_MAX);
+    auto findLowestTops = [&] {
+        for (size_t i = body.size(); i-- > 0;)
+            lowestTop[i] = std::min((*body[i])->Pos.t.value, lowestTop[i + 1]);
+    };
+    findLowestTops();
+    // An object that moves its own top while it draws gets the tops found again.
+    auto draw = [&](MvRapObject* o) {
+        const int top = o->Pos.t.value;
+        o->Draw(painter, this, context);
+        if (o->Pos.t.value != top)
+            findLowestTops();
+    };
+    size_t first = 0;
+
     bool ok = true;
     for (;;) {
         bool anotherPage = false;
+        while (first < body.size() && (*body[first])->PrintState == PrintStateFinished)
+            ++first;
+        const int windowBottom = context->GetBodyWindow().bottom();
 
         // Objects split on an earlier page continue at the top of this one.
         // One that makes no progress on a fresh page never will: it is given
         // up, so that the pass ends.
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        for (size_t i = first; i < body.size() && lowestTop[i] < windowBottom; ++i) {
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!IsOpenBodyObject(o, PrintStateSplit))
+            if (o->PrintState != PrintStateSplit)
                 continue;
             const int printedHeight = o->CurHeight.value;
-            o->Draw(painter, this, context);
+            draw(o);
             if (o->PrintState == PrintStateFinished)
                 continue;
             if (o->PrintState == PrintStateSplit && o->CurHeight.value == printedHeight) {
@@ -143,12 +168,17 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
         }
 
         // Objects not drawn yet.
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        for (size_t i = first; i < body.size(); ++i) {
+            if (lowestTop[i] >= windowBottom) {
+                anotherPage = true;
+                break;
+            }
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!IsOpenBodyObject(o, PrintStateOpen))
+            if (o->PrintState != PrintStateOpen)
                 continue;
             if (context->TopOnPage(o->Pos)) {
-                o->Draw(painter, this, context);
+                draw(o);
                 if (context->BottomOnPage(o->Pos))
                     o->PrintState = PrintStateFinished;
                 else if (o->PrintState != PrintStateSplit)

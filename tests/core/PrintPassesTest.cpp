@@ -118,6 +118,16 @@ TEST_F(PrintPassesTest, BodyObjectsDecideThePages)
         {"wholly below the first window", {{h + 100, h + 200, true, {2}}}, 2},
         {"invisible far below", {{100, 200, true, {1}}, {5 * h, 5 * h + 10, false, {}}}, 1},
         {"taller than three windows", {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}}, 4},
+        // The list order need not follow the tops.
+        {"listed out of the order of their tops",
+         {{3 * h + 100, 3 * h + 200, true, {4}}, {100, 200, true, {1}}, {h + 100, h + 200, true, {2}}},
+         4},
+        {"a far object first, then one on every page",
+         {{5 * h, 5 * h + 10, true, {6}}, {100, 200, true, {1}}, {2 * h + 100, 2 * h + 200, true, {3}}},
+         6},
+        {"a tall object before short ones",
+         {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}, {h + 100, h + 200, true, {2}}, {50, 60, true, {1}}},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
