@@ -241,7 +241,7 @@ void MvRapObject::SetPosTrackingChanges(const QRect& stored)
     Pos.b.value = stored.bottom();
 }
 
-bool MvRapObject::ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream,
+bool MvRapObject::ApplyDataLayout(MvObject* container, MvObjectStream* stream,
                                   QPainter* painter)
 {
     if (PendingPos.IsZero())

@@ -53,8 +53,9 @@ public:
     virtual void SetPenStyle(int style);
     virtual bool GrowHeight(int h);
     virtual void Reserved();
-    virtual bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream,
-                                 QPainter* painter);
+    // The object container is the report's, or the repeating container whose
+    // members are being laid out; both push their movable objects alike.
+    virtual bool ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter);
     virtual void MoveBy(int dx, int dy, bool withMembers);
     virtual void ResizeBy(int dw, int dh);
     virtual bool WriteXMLMembers(MvObjectStream& stream);

@@ -540,14 +540,19 @@ bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageC
     return true;
 }
 
-bool MvText::ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream, QPainter* painter)
+bool MvText::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter)
 {
     const QRect old = Pos.ToQRect();
     if (!PendingPos.IsZero())
         ChangeRectWithinRange(Pos, PendingPos.left, PendingPos.top, PendingPos.right,
                               PendingPos.bottom);
+    // The fonts are the report's, also when the text is laid out inside a
+    // repeating container, which then pushes its own members.
+    MvQtRapObjects* fonts = stream ? ReadContainer(*stream) : nullptr;
+    if (!fonts)
+        fonts = dynamic_cast<MvQtRapObjects*>(container);
     int growth = 0;
-    if (!ComputeGrowth(painter, container, stream ? stream->GetPageContext() : nullptr, growth))
+    if (!ComputeGrowth(painter, fonts, stream ? stream->GetPageContext() : nullptr, growth))
         return false;
     if (CanResizeHeight.value && growth > 0 && ChangeRectWithinRange(Pos, 0, 0, 0, growth)) {
         PendingPos.top += growth;

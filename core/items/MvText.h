@@ -52,8 +52,7 @@ public:
     void SetColor(const MvColor& color) override;
     void SetBgdColor(const MvColor& color) override;
     void GetBgdColor(MvColor& color) const override;
-    bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream* stream,
-                         QPainter* painter) override;
+    bool ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter) override;
     bool WriteXMLMembers(MvObjectStream& stream) override;
 
     // Layout.

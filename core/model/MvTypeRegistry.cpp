@@ -1,6 +1,8 @@
 #include "MvTypeRegistry.h"
 
 #include "MvColor.h"
+#include "MvComplex.h"
+#include "MvPageNumber.h"
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvFontAttr.h"
@@ -100,9 +102,11 @@ MvObject* CreateObject(int code)
     case 20: return new MvFillRect;
     case 21: return new MvExeAttr;
     case 22: return new MvRaportParameter;
+    case 24: return new MvComplex;
     case 25: return new MvDataRow;
     case 27: return new MvRapBarcode;
     case 28: return new MvFloat;
+    case 29: return new MvPageNumber;
     case 30: return new MvData;
     case 31: return new MvScript;
     case 32: return new MvNamedObject;

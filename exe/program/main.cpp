@@ -83,6 +83,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     report.LayoutForPrint(stream, &painter);
+    // As the viewer does before it paginates: a repetition that a page break
+    // would cut starts on the next page, so rows never print over each other.
+    report.GetObjects()->KeepComplexesTogether(&painter, &context);
     report.GetObjects()->PrintPages(&painter, &context);
     painter.end();
     g_Printer = nullptr;

@@ -304,7 +304,7 @@ namespace {
 class CopyingObject : public MvRapObject
 {
 public:
-    bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream*, QPainter*) override
+    bool ApplyDataLayout(MvObject* container, MvObjectStream*, QPainter*) override
     {
         ++layouts;
         if (copies-- > 0) {

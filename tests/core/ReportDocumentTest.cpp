@@ -61,10 +61,11 @@ class LayoutProbe : public MvRapObject
 {
 public:
     LayoutProbe(std::vector<const LayoutProbe*>& log, bool result = true) : log(log), result(result) {}
-    bool ApplyDataLayout(MvQtRapObjects* container, MvObjectStream*, QPainter* painter) override
+    bool ApplyDataLayout(MvObject* object, MvObjectStream*, QPainter* painter) override
     {
         log.push_back(this);
         hadPainter = painter != nullptr;
+        auto* container = dynamic_cast<MvQtRapObjects*>(object);
         if (insertBehind && container) {
             // Like a repeating container inserting its copies behind itself.
             auto next = std::next(container->Cursor());

@@ -1,0 +1,557 @@
+#include "MvComplex.h"
+
+#include "MvData.h"
+#include "MvMemberIO.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvTypeRegistry.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// A file written by this system stores a container's resource as a byte
+// array; a stored 24 is read back as one too.
+constexpr int kByteArrayType = 35;
+constexpr int kComplexType = 24;
+
+int AddClamped(int a, int b)
+{
+    const int64_t sum = int64_t(a) + b;
+    return int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
+}
+
+// Points the object stream at another data stream for as long as it lives.
+class DataStreamSwap
+{
+public:
+    DataStreamSwap(MvObjectStream& stream, QDataStream* replacement)
+        : m_Stream(stream), m_Old(stream.ReplaceDataStream(replacement))
+    {
+    }
+    ~DataStreamSwap() { m_Stream.ReplaceDataStream(m_Old); }
+    DataStreamSwap(const DataStreamSwap&) = delete;
+    DataStreamSwap& operator=(const DataStreamSwap&) = delete;
+
+private:
+    MvObjectStream& m_Stream;
+    QDataStream* m_Old;
+};
+
+// Places a member of one repetition. Every member is placed, whatever its
+// Mount or visibility say: a fixed member must not stay where the first row
+// has it, or all rows would lie on top of each other.
+void PlaceMember(MvRapObject* member, int dx, int dy)
+{
+    ChangeRectWithinRange(member->Pos, dx, dy, 0, 0);
+    // A nested container's own members are read later, at their stored
+    // places; they follow by what it moved since it was read.
+    if (auto* nested = dynamic_cast<MvComplex*>(member)) {
+        nested->MoveAccum[0] = AddClamped(nested->MoveAccum[0], dx);
+        nested->MoveAccum[1] = AddClamped(nested->MoveAccum[1], dy);
+    }
+}
+
+int Height(const MvRect& r) { return std::abs(r.b.value - r.t.value); }
+int Width(const MvRect& r) { return std::abs(r.r.value - r.l.value); }
+
+}  // namespace
+
+MvComplex::MvComplex() : Space(0), RepeatY(true) {}
+
+MvComplex::MvComplex(const QString& name) : MvComplex() { ComplexName.value = name; }
+
+MvComplex::MvComplex(const MvComplex& other) : MvRapObject(other)
+{
+    CopyComplexFields(other);
+}
+
+MvComplex& MvComplex::operator=(const MvComplex& other)
+{
+    if (this != &other) {
+        MvRapObject::operator=(other);
+        CopyComplexFields(other);
+        DeleteMembers();
+    }
+    return *this;
+}
+
+MvComplex::~MvComplex() { DeleteMembers(); }
+
+void MvComplex::CopyComplexFields(const MvComplex& other)
+{
+    Space = other.Space;
+    RepeatY = other.RepeatY;
+    IsExpanded = other.IsExpanded;
+}
+
+void MvComplex::DeleteMembers()
+{
+    if (!m_pMembers)
+        return;
+    for (MvRapObject* member : *m_pMembers)
+        delete member;
+    m_pMembers.reset();
+}
+
+bool MvComplex::SetMember(MvObject* member, MvRaport*, bool*)
+{
+    if (!member)
+        return false;
+    SetRapMember(member);
+    const QString& name = member->GetName();
+    if (name == QLatin1String("Space"))
+        return CopyExactMember(Space, member);
+    if (name == QLatin1String("RepeatY"))
+        return CopyExactMember(RepeatY, member);
+    return false;
+}
+
+bool MvComplex::Write(MvObjectStream& stream)
+{
+    if (stream.IsBinary())
+        return WriteBinary(stream);
+    stream << MvXMLStart(QStringLiteral("MvComplex"));
+    const bool ok = WriteXMLMembers(stream);
+    if (ok) {
+        WriteMemberXML(stream, "Space", Space);
+        WriteMemberXML(stream, "RepeatY", RepeatY);
+    }
+    stream << MvXMLEnd();
+    return ok;
+}
+
+bool MvComplex::WriteBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    Space.Write(stream);
+    RepeatY.Write(stream);
+    return stream.Ok();
+}
+
+bool MvComplex::ReadBinary(MvObjectStream& stream)
+{
+    if (!MvRapObject::ReadBinary(stream))
+        return false;
+    Space.ReadBinary(stream);
+    RepeatY.ReadBinary(stream);
+    ResolveRef(stream);
+    if (!stream.Ok())
+        return false;
+    // A run reads the members per row in the repeat instead.
+    MvRaport* report = stream.GetReport();
+    if (report && report->GetExecuteOnLoad() == 1 && !report->ExeAttr.IsExecuted.value)
+        return true;
+    return LoadMembers(stream);
+}
+
+void MvComplex::Assign(const MvObject& other)
+{
+    if (auto* complex = ExactCast<MvComplex>(&other))
+        *this = *complex;
+    else
+        MvRapObject::Assign(other);
+}
+
+bool MvComplex::HasResource() const { return IsComplex() && !IsMember(); }
+
+bool MvComplex::GetResourceName(QString& name) const
+{
+    name = ComplexName.value;
+    return true;
+}
+
+bool MvComplex::WriteResource(MvObjectStream& stream)
+{
+    // The members, in the report file's encoding, packed into one byte array.
+    MvRapObjectList designed;
+    MvRapObjectList* members = m_pMembers.get();
+    if (!members) {
+        if (MvQtRapObjects* container = stream.GetContainer()) {
+            for (MvRapObject* object : container->Objects())
+                if (object != this && object->ComplexParent.value == ComplexName.value)
+                    designed.push_back(object);
+        }
+        members = &designed;
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        auto data = MakeReportDataStream(&buffer);
+        DataStreamSwap swap(stream, data.get());
+        stream << int32_t(members->size());
+        for (MvRapObject* member : *members) {
+            stream << uint8_t(member->GetType());
+            member->Write(stream);
+        }
+        if (!stream.Ok())
+            return false;
+    }
+    stream << bytes;
+    return stream.Ok();
+}
+
+QByteArray MvComplex::ResourceBytes(MvObjectStream& stream) const
+{
+    MvRaport* report = stream.GetReport();
+    if (!report || ComplexName.value.isEmpty())
+        return QByteArray();
+    MvNamedObjectList::iterator named;
+    if (!report->FindNamedObj(ComplexName.value, kByteArrayType, named)
+        && !report->FindNamedObj(ComplexName.value, kComplexType, named))
+        return QByteArray();
+    const MvByteArray* bytes = ExactCast<MvByteArray>(named->GetObject());
+    return bytes ? bytes->value : QByteArray();
+}
+
+template <typename Take>
+bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    auto data = MakeReportDataStream(&buffer);
+    DataStreamSwap swap(stream, data.get());
+
+    int32_t count = 0;
+    stream >> count;
+    // A type byte and a base part at least per member.
+    if (!stream.Ok() || count < 0 || !stream.CanRead(qint64(count) * 2))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t type = 0;
+        stream >> type;
+        MvObject* created = stream.Ok() ? CreateObject(type) : nullptr;
+        auto* member = dynamic_cast<MvRapObject*>(created);
+        if (!member) {
+            delete created;
+            return false;
+        }
+        take(member, [&] { member->ReadBinary(stream); });
+        // Cut or corrupt bytes are a failed read, not a shorter list.
+        if (!stream.Ok())
+            return false;
+    }
+    return true;
+}
+
+bool MvComplex::LoadMembers(MvObjectStream& stream)
+{
+    const QByteArray bytes = ResourceBytes(stream);
+    if (bytes.isEmpty())
+        return true;
+    MvQtRapObjects* container = stream.GetContainer();
+    if (!container && stream.GetReport())
+        container = stream.GetReport()->GetObjects();
+    if (!container)
+        return true;
+    return ReadMembers(stream, bytes, [&](MvRapObject* member, auto read) {
+        read();
+        container->AppendObject(member);
+    });
+}
+
+bool MvComplex::LoadRepeatMembers(MvObjectStream& stream, MvDataRow* row, const int offset[2],
+                                  const int growth[2])
+{
+    return LoadRepeatMembersFrom(stream, ResourceBytes(stream), row, offset, growth);
+}
+
+bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes,
+                                      MvDataRow* row, const int offset[2], const int growth[2])
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!m_pMembers)
+        m_pMembers = std::make_unique<MvRapObjectList>();
+    MvRaport* report = stream.GetReport();
+    return ReadMembers(stream, bytes, [&](MvRapObject* member, auto read) {
+        // The member's Ref ids find their values in this row.
+        if (report)
+            report->GetReceivedData().SetCurrent(row);
+        read();
+        PlaceMember(member, offset[0], offset[1]);
+        member->ResizeBy(growth[0], growth[1]);
+        m_pMembers->push_back(member);
+    });
+}
+
+void MvComplex::ResetMembers()
+{
+    // Whoever took the old members keeps them.
+    if (m_pMembers)
+        m_pMembers->clear();
+    m_pMembers = std::make_unique<MvRapObjectList>();
+}
+
+bool MvComplex::ApplyMembersLayout(MvObjectStream* stream, QPainter* painter)
+{
+    if (!m_pMembers)
+        return true;
+    // A nested container appends its copies while the list is walked; list
+    // iterators stay valid and the walk reaches them too.
+    for (auto it = m_pMembers->begin(); it != m_pMembers->end(); ++it)
+        if (!(*it)->ApplyDataLayout(this, stream, painter))
+            return false;
+    return true;
+}
+
+bool MvComplex::AddObject(MvRapObject* object)
+{
+    if (!m_pMembers || !object)
+        return false;
+    m_pMembers->push_back(object);
+    return true;
+}
+
+bool MvComplex::AddObjects(MvRapObjectList& objects)
+{
+    if (!m_pMembers)
+        return false;
+    m_pMembers->insert(m_pMembers->end(), objects.begin(), objects.end());
+    return true;
+}
+
+void MvComplex::MoveBy(int dx, int dy, bool withMembers)
+{
+    MvRapObject::MoveBy(dx, dy, withMembers);
+    if (withMembers) {
+        if (m_pMembers)
+            for (MvRapObject* member : *m_pMembers)
+                member->MoveBy(dx, dy, true);
+        return;
+    }
+    MoveAccum[0] = AddClamped(MoveAccum[0], dx);
+    MoveAccum[1] = AddClamped(MoveAccum[1], dy);
+}
+
+void MvComplex::ResizeBy(int dw, int dh)
+{
+    MvRapObject::ResizeBy(dw, dh);
+    GrowAccum[0] = AddClamped(GrowAccum[0], dw);
+    GrowAccum[1] = AddClamped(GrowAccum[1], dh);
+}
+
+void MvComplex::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
+                                    const int growth[2], const QRect& area, MvRapObject* except)
+{
+    if (!m_pMembers)
+        return;
+    if (move[0] != 0 || move[1] != 0)
+        MoveMoveableObjectsInList(*m_pMembers, m_pMembers->begin(), run, painter, move, growth,
+                                  area, except);
+    if (growth[0] == 0 && growth[1] == 0)
+        return;
+    // The frame grows with what grows inside it.
+    MvRapObject::ResizeBy(growth[0], growth[1]);
+    for (MvRapObject* member : *m_pMembers) {
+        if (member == except || !(member->CanResizeWidth || member->CanResizeHeight.value))
+            continue;
+        member->ResizeBy(member->CanResizeWidth ? growth[0] : 0,
+                         member->CanResizeHeight.value ? growth[1] : 0);
+    }
+}
+
+void MvComplex::RenameInstance()
+{
+    ComplexName.value += QStringLiteral("0x") + QString::number(quintptr(this), 16);
+    if (m_pMembers)
+        for (MvRapObject* member : *m_pMembers)
+            member->ComplexParent.value = ComplexName.value;
+}
+
+void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+{
+    if (painter && context && context->ShowsDesignMarks()) {
+        QRect r;
+        context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
+        painter->save();
+        QPen pen(QColor(192, 192, 192));
+        pen.setWidth(1);
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        // Qt 6 outlines one pixel beyond the rectangle it is given.
+        painter->drawRect(QRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top())
+                              .adjusted(0, 0, -1, -1));
+        const QPixmap* down = context->GetVerticalMarker();
+        const QPixmap* across = context->GetHorizontalMarker();
+        if (down && across) {
+            if (RepeatY.value)
+                painter->drawPixmap(QPoint(r.left() - 4, r.top() + 4), *down);
+            else
+                painter->drawPixmap(QPoint(r.left() + 4, r.top() - 4), *across);
+        }
+        painter->restore();
+    }
+    if (m_pMembers)
+        for (MvRapObject* member : *m_pMembers)
+            member->Draw(painter, container, context);
+    PrintState = PrintStateFinished;
+}
+
+bool MvComplex::UpdateMembers(MvQtRapObjects* container)
+{
+    if (!container)
+        return false;
+    for (MvRapObject* other : container->Objects()) {
+        if (other == this)
+            continue;
+        const bool sameBand = other->Localization.value == Localization.value;
+        if (ExactCast<MvComplex>(other) && !ComplexParent.value.isEmpty()
+            && other->ComplexName.value == ComplexParent.value
+            && (!sameBand || !other->Pos.Contains(Pos)))
+            ComplexParent.value = QStringLiteral("");
+        if (sameBand && Pos.Contains(other->Pos))
+            other->ComplexParent.value = ComplexName.value;
+    }
+    return true;
+}
+
+void MvComplex::PositionChanged(const QRect& oldRect, const QRect& newRect,
+                                MvQtRapObjects* container)
+{
+    if (!container || ComplexName.value.isEmpty())
+        return;
+    const int dx = newRect.left() - oldRect.left();
+    const int dy = newRect.top() - oldRect.top();
+    for (MvRapObject* other : container->Objects()) {
+        if (other == this)
+            continue;
+        if (other->ComplexParent.value == ComplexName.value)
+            ChangeRectWithinRange(other->Pos, dx, dy, 0, 0);
+        else if (!other->IsMember() && !other->IsComplex() && Pos.Contains(other->Pos))
+            other->ComplexParent.value = ComplexName.value;
+    }
+}
+
+void MvComplex::RemovedFrom(MvQtRapObjects* container)
+{
+    if (!container || ComplexName.value.isEmpty())
+        return;
+    for (MvRapObject* other : container->Objects())
+        if (other != this && other->ComplexParent.value == ComplexName.value)
+            other->ComplexParent.value = QStringLiteral("");
+}
+
+bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter)
+{
+    if (IsExpanded)
+        return true;
+    IsExpanded = true;
+
+    // What happened to the container since it was read; its members, still
+    // at their stored places, have not followed yet.
+    const QRect old = Pos.ToQRect();
+    const Pending pending = PendingPos;
+    if (!pending.IsZero())
+        ChangeRectWithinRange(Pos, pending.left, pending.top, pending.right, pending.bottom);
+    const int M[2] = {AddClamped(pending.left, MoveAccum[0]), AddClamped(pending.top, MoveAccum[1])};
+    const int G[2] = {AddClamped(pending.right, GrowAccum[0]),
+                      AddClamped(pending.bottom, GrowAccum[1])};
+    if (container) {
+        const int move[2] = {CanMoveMoveableObjects.value ? pending.left : 0,
+                             CanMoveMoveableObjects.value ? pending.top : 0};
+        const int growth[2] = {pending.right, pending.bottom};
+        container->MoveMoveableObjects(stream, painter, move, growth, old, this);
+    }
+    const QRect base = Pos.ToQRect();
+    const MvRect baseRect = Pos;
+    PendingPos = Pending();
+    // The received offsets pushed the neighbours above; only the moves the
+    // container received from others remain to be passed on.
+    const int accumulatedMove[2] = {MoveAccum[0], MoveAccum[1]};
+    MoveAccum[0] = MoveAccum[1] = 0;
+    GrowAccum[0] = GrowAccum[1] = 0;
+
+    MvRaport* report = stream ? stream->GetReport() : nullptr;
+    if (!report)
+        return true;
+    MvReceivedData& received = report->GetReceivedData();
+    MvBaseData* savedScope = received.GetCurrent();
+    MvTable* table = ExactCast<MvTable>(received.FindByName(ComplexName.value));
+    if (!table)
+        return true;
+
+    const QByteArray bytes = ResourceBytes(*stream);
+    ResetMembers();
+    MvRapObjectList copies;
+    int C[2] = {M[0], M[1]};
+    int S[2] = {0, 0};
+    MvComplex* previous = this;
+    for (int i = 0; i < table->RowCount(); ++i) {
+        MvDataRow* row = table->Row(i);
+        received.SetCurrent(row);
+        MvComplex* repetition = this;
+        if (i > 0) {
+            repetition = static_cast<MvComplex*>(Clone());
+            repetition->Pos = baseRect;
+            copies.push_back(repetition);
+            repetition->ResetMembers();
+            if (RepeatY.value)
+                S[1] = AddClamped(Height(previous->Pos), Space.value);
+            else
+                S[0] = AddClamped(Width(previous->Pos), Space.value);
+            C[0] = AddClamped(C[0], S[0]);
+            C[1] = AddClamped(C[1], S[1]);
+            ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
+        }
+        if (!repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
+            break;
+        repetition->ApplyMembersLayout(stream, painter);
+        if (i > 0)
+            repetition->RenameInstance();
+        if (container) {
+            const int move[2] = {AddClamped(S[0], repetition->MoveAccum[0]),
+                                 AddClamped(S[1], repetition->MoveAccum[1])};
+            container->MoveMoveableObjects(stream, painter, move, repetition->GrowAccum, base,
+                                           repetition);
+        }
+        previous = repetition;
+    }
+
+    if (container) {
+        const int move[2] = {CanMoveMoveableObjects.value ? accumulatedMove[0] : 0,
+                             CanMoveMoveableObjects.value ? accumulatedMove[1] : 0};
+        container->MoveMoveableObjects(stream, painter, move, G, base, this);
+        // The steps made room for every repetition but the last one's growth;
+        // what lies beyond must clear that too.
+        const int lastGrowth[2] = {
+            RepeatY.value ? 0 : std::max(0, Width(previous->Pos) - Width(baseRect)),
+            RepeatY.value ? std::max(0, Height(previous->Pos) - Height(baseRect)) : 0};
+        const int none[2] = {0, 0};
+        container->MoveMoveableObjects(stream, painter, lastGrowth, none, base, this);
+    }
+
+    if (!copies.empty()) {
+        MvRapObject* first = copies.front();
+        const bool added = container && container->AddObjects(copies);
+        // A container that did not take the copies (no container, or a band
+        // it does not know) must not leave them to nobody.
+        auto* objects = dynamic_cast<MvQtRapObjects*>(container);
+        const bool kept =
+            added
+            && (!objects
+                || std::find(objects->Objects().begin(), objects->Objects().end(), first)
+                       != objects->Objects().end());
+        if (!kept)
+            for (MvRapObject* copy : copies)
+                delete copy;
+    }
+
+    received.SetCurrent(savedScope);
+    return true;
+}

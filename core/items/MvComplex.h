@@ -1,0 +1,90 @@
+#pragma once
+
+#include "MvRapObject.h"
+#include "MvValues.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class MvDataRow;
+
+// A named group of page objects repeated once per row of the received table
+// of the same name. In the designer its members are ordinary objects of the
+// report that name it in their ComplexParent; in a saved report they travel
+// as a byte-array resource under the container's name. A run reads them
+// afresh per row, and from then on the container owns them.
+class MvComplex : public MvRapObject
+{
+public:
+    MvComplex();
+    explicit MvComplex(const QString& name);
+    // Copies carry no members and start with zero accumulators.
+    MvComplex(const MvComplex& other);
+    MvComplex& operator=(const MvComplex& other);
+    ~MvComplex() override;
+
+    // Slots of the root.
+    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool Write(MvObjectStream& stream) override;
+    bool ReadBinary(MvObjectStream& stream) override;
+    void Assign(const MvObject& other) override;
+    bool WriteBinary(MvObjectStream& stream) override;
+    bool HasResource() const override;
+    bool GetResourceName(QString& name) const override;
+    bool WriteResource(MvObjectStream& stream) override;
+    int GetType() const override { return 24; }
+    MvObject* Clone() const override { return new MvComplex(*this); }
+    void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
+                             const int growth[2], const QRect& area,
+                             MvRapObject* except) override;
+    bool AddObjects(MvRapObjectList& objects) override;
+    bool AddObject(MvRapObject* object) override;
+
+    // Slots of page objects.
+    void Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context) override;
+    void PositionChanged(const QRect& oldRect, const QRect& newRect,
+                         MvQtRapObjects* container) override;
+    void RemovedFrom(MvQtRapObjects* container) override;
+    bool ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter) override;
+    void MoveBy(int dx, int dy, bool withMembers) override;
+    void ResizeBy(int dw, int dh) override;
+
+    // Reads the members from the report's resource into the stream's object
+    // container (a designed report or a snapshot).
+    bool LoadMembers(MvObjectStream& stream);
+    // Reads one repetition's members with the row as scope, placed by offset
+    // and grown by growth, into Members.
+    bool LoadRepeatMembers(MvObjectStream& stream, MvDataRow* row, const int offset[2],
+                           const int growth[2]);
+    // A new, empty member list; the objects of an old one are not deleted.
+    void ResetMembers();
+    bool ApplyMembersLayout(MvObjectStream* stream, QPainter* painter);
+    // Makes the name unique to this instance and renames the members' parent.
+    void RenameInstance();
+    // Editor: adopts the objects inside it, leaves an enclosing container it left.
+    bool UpdateMembers(MvQtRapObjects* container);
+
+    // Null until the repeat (or ResetMembers) made the list.
+    MvRapObjectList* Members() const { return m_pMembers.get(); }
+
+    MvInt Space;
+    MvBool RepeatY;
+    bool IsExpanded = false;
+    int MoveAccum[2] = {0, 0};
+    int GrowAccum[2] = {0, 0};
+
+private:
+    void CopyComplexFields(const MvComplex& other);
+    void DeleteMembers();
+    // The bytes of this container's resource in the report being read; empty
+    // when there is none.
+    QByteArray ResourceBytes(MvObjectStream& stream) const;
+    // Reads members from resource bytes; each one read goes to take().
+    template <typename Take>
+    bool ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take);
+    bool LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes, MvDataRow* row,
+                               const int offset[2], const int growth[2]);
+
+    std::unique_ptr<MvRapObjectList> m_pMembers;
+};

@@ -1,0 +1,695 @@
+#include "MvComplex.h"
+#include "MvData.h"
+#include "MvNamedObject.h"
+#include "MvPageContext.h"
+#include "MvQtRapObjects.h"
+#include "MvRaport.h"
+#include "MvTypeRegistry.h"
+#include "MvValues.h"
+#include "ObjectBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+void SetPos(MvRapObject& o, int left, int top, int right, int bottom)
+{
+    o.Pos.SetCoords(left, top, right, bottom);
+}
+
+// A plain page object the factory can make: a container without a name.
+MvComplex* Item(const char* parent, int left, int top, int right, int bottom)
+{
+    auto* o = new MvComplex;
+    o->ComplexParent.value = QLatin1String(parent);
+    SetPos(*o, left, top, right, bottom);
+    return o;
+}
+
+MvComplex* Container(const char* name, int left, int top, int right, int bottom)
+{
+    auto* o = new MvComplex(QLatin1String(name));
+    SetPos(*o, left, top, right, bottom);
+    return o;
+}
+
+QByteArray SaveReport(MvRaport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    EXPECT_TRUE(report.Write(stream));
+    return bytes;
+}
+
+QByteArray SaveDesigned(MvQtRapObjects& objects)
+{
+    MvRaport report(&objects, QString(), QString());
+    return SaveReport(report);
+}
+
+// Reads a report file; for a run, with the data given and then the layout
+// pass, with beforeLayout run between the two.
+bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data = nullptr,
+          const std::function<void()>& beforeLayout = {})
+{
+    report.SetExecuteOnLoad(execute ? 1 : 0);
+    if (data)
+        report.GetReceivedData().Add(data);
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    if (!header.IsValid() || !report.ReadBinary(stream))
+        return false;
+    if (beforeLayout)
+        beforeLayout();
+    QImage device(200, 200, QImage::Format_RGB32);
+    return report.LayoutOnDevice(stream, &device);
+}
+
+MvInt* Value(int ref, int value)
+{
+    auto* v = new MvInt(value);
+    v->SetRef(ref);
+    return v;
+}
+
+// A received data set holding the table; each row a list of (ref, value).
+MvData* DataWithTable(const char* name, const std::vector<std::vector<std::pair<int, int>>>& rows,
+                      const std::vector<std::pair<int, int>>& values = {})
+{
+    auto* data = new MvData;
+    for (auto [ref, value] : values)
+        data->AppendChild(Value(ref, value));
+    auto* table = new MvTable;
+    table->SetName(QLatin1String(name));
+    for (const auto& items : rows) {
+        auto* row = new MvDataRow;
+        for (auto [ref, value] : items)
+            row->AppendChild(Value(ref, value));
+        bool del = true;
+        table->SetMember(row, nullptr, &del);
+    }
+    data->AppendChild(table);
+    return data;
+}
+
+std::vector<MvComplex*> Repetitions(MvQtRapObjects& objects, const char* name)
+{
+    std::vector<MvComplex*> found;
+    for (MvRapObject* o : objects.Objects())
+        if (auto* c = ExactCast<MvComplex>(o); c && c->ComplexName.value.startsWith(QLatin1String(name)))
+            found.push_back(c);
+    return found;
+}
+
+MvRapObject* Find(MvQtRapObjects& objects, int left, int right)
+{
+    for (MvRapObject* o : objects.Objects())
+        if (o->Pos.l.value == left && o->Pos.r.value == right && !o->IsComplex())
+            return o;
+    return nullptr;
+}
+
+// A resource of the report: a byte array under a name, as a file holds it.
+void AddResource(MvRaport& report, const char* name, const QByteArray& body)
+{
+    MvByteArray bytes(body);
+    bytes.isResource = true;
+    bytes.resourceName = QLatin1String(name);
+    MvNamedObject pointing(&bytes);
+    MvNamedObject read;
+    ASSERT_TRUE(FromBytes(ToBytes(pointing), read));
+    report.NamedObj.push_back(read);
+}
+
+class DrawProbe : public MvRapObject
+{
+public:
+    void Draw(QPainter*, MvQtRapObjects*, MvPageContext*) override { ++drawn; }
+    int drawn = 0;
+};
+
+}  // namespace
+
+TEST(ComplexFormTest, BinaryAndXmlForms)
+{
+    MvComplex defaults;
+    EXPECT_EQ(defaults.GetType(), 24);
+    EXPECT_TRUE(defaults.RepeatY.value);
+    MvRapObject base;
+    EXPECT_EQ(ToBytes(defaults), ToBytes(base) + Hex("6500000000" "6501"));
+
+    MvComplex stored(QStringLiteral("list"));
+    stored.Space.value = 100;
+    stored.RepeatY.value = false;
+    SetPos(stored, 1, 2, 3, 4);
+    MvComplex back;
+    ASSERT_TRUE(FromBytes(ToBytes(stored), back));
+    EXPECT_EQ(back.ComplexName.value, QStringLiteral("list"));
+    EXPECT_EQ(back.Space.value, 100);
+    EXPECT_FALSE(back.RepeatY.value);
+    EXPECT_EQ(back.Pos.ToQRect(), stored.Pos.ToQRect());
+    EXPECT_FALSE(FromBytes(ToBytes(stored).chopped(1), back));
+
+    const QString xml = ToXml(stored);
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<MvComplex>")));
+    EXPECT_LT(xml.indexOf(QStringLiteral("<ComplexParent>")), xml.indexOf(QStringLiteral("<Space><int>100</int></Space>")));
+    EXPECT_LT(xml.indexOf(QStringLiteral("<Space>")), xml.indexOf(QStringLiteral("<RepeatY><boolean>")));
+
+    InitTypeRegistry();
+    std::unique_ptr<MvObject> created(CreateObject(24));
+    EXPECT_TRUE(ExactCast<MvComplex>(created.get()));
+    EXPECT_EQ(TypeNameOf(created.get()), QStringLiteral("MvComplex"));
+}
+
+TEST(ComplexFormTest, SetMemberTakesItsOwnMembersByExactType)
+{
+    struct Case
+    {
+        const char* name;
+        MvObject* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Space", new MvInt(5), true},   {"Space", new MvBool(true), false},
+        {"RepeatY", new MvBool(false), true}, {"RepeatY", new MvInt(0), false},
+        {"Mount", new MvInt(0), false},  // the base takes it, but it is not ours
+        {"Other", new MvInt(1), false},
+    };
+    MvComplex complex;
+    for (const Case& c : cases) {
+        std::unique_ptr<MvObject> member(c.value);
+        member->SetName(QLatin1String(c.name));
+        bool del = true;
+        EXPECT_EQ(complex.SetMember(member.get(), nullptr, &del), c.accepted) << c.name;
+        EXPECT_TRUE(del);
+    }
+    EXPECT_EQ(complex.Space.value, 5);
+    EXPECT_FALSE(complex.RepeatY.value);
+    EXPECT_EQ(complex.Mount.value, 0);
+    EXPECT_FALSE(complex.SetMember(nullptr, nullptr, nullptr));
+}
+
+TEST(ComplexFormTest, CopiesCarryNoMembersAndAssignKeepsAccumulators)
+{
+    MvComplex source(QStringLiteral("list"));
+    source.Space.value = 7;
+    source.IsExpanded = true;
+    source.ResetMembers();
+    source.AddObject(Item("list", 0, 0, 1, 1));
+    source.MoveBy(0, 30, false);
+    source.ResizeBy(0, 40);
+    ASSERT_EQ(source.MoveAccum[1], 30);
+    ASSERT_EQ(source.GrowAccum[1], 40);
+
+    std::unique_ptr<MvComplex> copy(static_cast<MvComplex*>(source.Clone()));
+    EXPECT_EQ(copy->Members(), nullptr);
+    EXPECT_TRUE(copy->IsExpanded);
+    EXPECT_EQ(copy->Space.value, 7);
+    EXPECT_EQ(copy->MoveAccum[1], 0);
+    EXPECT_EQ(copy->GrowAccum[1], 0);
+
+    MvComplex target;
+    target.ResetMembers();
+    target.AddObject(Item("x", 0, 0, 1, 1));  // deleted by the assignment
+    target.MoveBy(0, 5, false);
+    target.Assign(source);
+    EXPECT_EQ(target.Members(), nullptr);
+    EXPECT_EQ(target.ComplexName.value, QStringLiteral("list"));
+    EXPECT_EQ(target.MoveAccum[1], 5);
+}
+
+TEST(ComplexFormTest, ListOperationsNeedAMemberList)
+{
+    MvComplex complex;
+    std::unique_ptr<MvRapObject> loose(Item("", 0, 0, 1, 1));
+    MvRapObjectList list{loose.get()};
+    EXPECT_FALSE(complex.AddObject(loose.get()));
+    EXPECT_FALSE(complex.AddObjects(list));
+    complex.ResetMembers();
+    EXPECT_FALSE(complex.AddObject(nullptr));
+    EXPECT_TRUE(complex.AddObjects(list));
+    loose.release();  // the container owns it now
+    ASSERT_EQ(complex.Members()->size(), 1u);
+
+    // Moves: with members both move; without, the container alone and the
+    // accumulator counts what the members still owe.
+    SetPos(complex, 0, 0, 100, 100);
+    complex.MoveBy(10, 20, true);
+    EXPECT_EQ(complex.Members()->front()->Pos.ToQRect().topLeft(), QPoint(10, 20));
+    complex.MoveBy(0, 5, false);
+    EXPECT_EQ(complex.Pos.t.value, 25);
+    EXPECT_EQ(complex.Members()->front()->Pos.t.value, 20);
+    complex.Mount.value = 0;
+    complex.MoveBy(0, 5, false);
+    EXPECT_EQ(complex.Pos.t.value, 25);
+    EXPECT_EQ(complex.MoveAccum[1], 10);
+}
+
+TEST(ComplexResourceTest, DesignedMembersTravelOnlyInTheResource)
+{
+    MvQtRapObjects objects;
+    objects.AddObject(Container("list", 0, 1000, 5000, 2000));
+    objects.AddObject(Item("list", 100, 1100, 900, 1900));
+    objects.AddObject(Item("list", 1000, 1100, 1900, 1900));
+    objects.AddObject(Item("", 0, 3000, 1000, 3500));
+    const QByteArray file = SaveDesigned(objects);
+
+    MvQtRapObjects readObjects;
+    MvRaport back(&readObjects, QString(), QString());
+    ASSERT_TRUE(Load(file, back, false));
+    ASSERT_EQ(back.NamedObj.size(), 1u);
+    EXPECT_EQ(back.NamedObj.front().NamedObjType.value, 35);
+    EXPECT_EQ(back.NamedObj.front().NamedObjName.value, QStringLiteral("list"));
+    ASSERT_EQ(readObjects.Objects().size(), 4u);
+    std::vector<int> memberLefts;
+    for (MvRapObject* o : readObjects.Objects())
+        if (o->ComplexParent.value == QLatin1String("list"))
+            memberLefts.push_back(o->Pos.l.value);
+    EXPECT_EQ(memberLefts, (std::vector<int>{100, 1000}));  // resource order
+    // Read back and written again, the report is the same file.
+    MvRaport again(&readObjects, QString(), QString());
+    EXPECT_EQ(SaveReport(again), file);
+}
+
+TEST(ComplexResourceTest, BrokenResourcesFailTheRead)
+{
+    InitTypeRegistry();
+    struct Case
+    {
+        const char* what;
+        QByteArray body;
+    };
+    const QByteArray oneMember = Hex("00000001") + Hex("18") + ToBytes(*std::unique_ptr<MvComplex>(Item("list", 0, 0, 1, 1)));
+    const Case cases[] = {
+        {"type the factory does not make", Hex("00000001" "09")},
+        {"base item type", Hex("00000001" "21")},
+        {"member cut short", oneMember.chopped(3)},
+        {"count beyond the bytes", Hex("7fffffff" "18")},
+        {"negative count", Hex("ffffffff")},
+    };
+    for (const Case& c : cases) {
+        MvQtRapObjects objects;
+        MvRaport report(&objects, QString(), QString());
+        AddResource(report, "list", c.body);
+        MvComplex complex(QStringLiteral("list"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        MvObjectStream stream(&buffer, &objects, &report, nullptr);
+        QDataStream* fileStream = stream.GetDataStream();
+        EXPECT_FALSE(complex.LoadMembers(stream)) << c.what;
+        EXPECT_EQ(stream.GetDataStream(), fileStream) << c.what;
+    }
+    // The whole member reads; no resource at all is no error.
+    MvQtRapObjects objects;
+    MvRaport report(&objects, QString(), QString());
+    AddResource(report, "list", oneMember);
+    MvComplex complex(QStringLiteral("list"));
+    MvComplex other(QStringLiteral("none"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    MvObjectStream stream(&buffer, &objects, &report, nullptr);
+    EXPECT_TRUE(complex.LoadMembers(stream));
+    EXPECT_TRUE(other.LoadMembers(stream));
+    EXPECT_EQ(objects.Objects().size(), 1u);
+}
+
+TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
+{
+    struct Case
+    {
+        bool repeatY;
+        QRect container;
+        int beyondLeft, beyondTop, beyondRight, beyondBottom;
+        std::vector<QPoint> repetitionCorners;
+        QPoint beyondMovable;
+    };
+    const Case cases[] = {
+        {true, QRect(QPoint(0, 1000), QPoint(5000, 2000)), 0, 3000, 1000, 3500,
+         {{0, 1000}, {0, 2100}, {0, 3200}}, {0, 5200}},
+        {false, QRect(QPoint(0, 1000), QPoint(500, 2000)), 1000, 1000, 1400, 2000,
+         {{0, 1000}, {600, 1000}, {1200, 1000}}, {2200, 1000}},
+    };
+    for (const Case& c : cases) {
+        MvQtRapObjects objects;
+        auto* list = Container("list", c.container.left(), c.container.top(), c.container.right(),
+                               c.container.bottom());
+        list->Space.value = 100;
+        list->RepeatY.value = c.repeatY;
+        objects.AddObject(list);
+        auto* member = Item("list", 100, 1100, 400, 1900);
+        member->Space.SetRef(7);  // takes its row's value
+        objects.AddObject(member);
+        objects.AddObject(Item("", c.beyondLeft, c.beyondTop, c.beyondRight, c.beyondBottom));
+        auto* fixed = Item("", c.beyondLeft + 1, c.beyondTop, c.beyondRight, c.beyondBottom);
+        fixed->Mount.value = 0;
+        objects.AddObject(fixed);
+        const QByteArray file = SaveDesigned(objects);
+
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, DataWithTable("list", {{{7, 10}}, {{7, 20}}, {{7, 30}}})));
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 3u);
+        std::set<QString> names;
+        for (std::size_t i = 0; i < reps.size(); ++i) {
+            MvComplex* rep = reps[i];
+            EXPECT_EQ(rep->Pos.ToQRect().topLeft(), c.repetitionCorners[i]) << i;
+            ASSERT_NE(rep->Members(), nullptr);
+            ASSERT_EQ(rep->Members()->size(), 1u);
+            MvComplex* m = ExactCast<MvComplex>(rep->Members()->front());
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->Space.value, int(10 * (i + 1)));  // the row's own value
+            EXPECT_EQ(m->Pos.ToQRect().topLeft(), c.repetitionCorners[i] + QPoint(100, 100));
+            EXPECT_EQ(m->ComplexParent.value, rep->ComplexName.value);
+            names.insert(rep->ComplexName.value);
+            if (i > 0) {
+                EXPECT_TRUE(rep->ComplexName.value.startsWith(QLatin1String("list0x")));
+            }
+        }
+        EXPECT_EQ(names.size(), 3u);
+        EXPECT_EQ(reps[0]->ComplexName.value, QStringLiteral("list"));
+        EXPECT_EQ(Find(run, c.beyondMovable.x(), c.beyondMovable.x() + c.beyondRight - c.beyondLeft)
+                      ->Pos.ToQRect().topLeft(),
+                  c.beyondMovable);
+        EXPECT_EQ(Find(run, c.beyondLeft + 1, c.beyondRight)->Pos.t.value, c.beyondTop);
+        // The scope is the whole data set again.
+        EXPECT_EQ(report.GetReceivedData().GetCurrent(), report.GetReceivedData().GetData());
+
+        // Saved after the run, every repetition is a container of its own.
+        MvRaport snapshot(&run, QString(), QString());
+        const QByteArray saved = SaveReport(snapshot);
+        EXPECT_EQ(snapshot.NamedObj.size(), 3u);
+        MvQtRapObjects reread;
+        MvRaport opened(&reread, QString(), QString());
+        ASSERT_TRUE(Load(saved, opened, false));
+        const std::vector<MvComplex*> again = Repetitions(reread, "list");
+        ASSERT_EQ(again.size(), 3u);
+        for (MvComplex* rep : again) {
+            const auto members = std::count_if(reread.Objects().begin(), reread.Objects().end(),
+                                               [&](const MvRapObject* o) {
+                                                   return o->ComplexParent.value == rep->ComplexName.value;
+                                               });
+            EXPECT_EQ(members, 1) << rep->ComplexName.value.toStdString();
+        }
+    }
+}
+
+TEST(ComplexRepeatTest, OneRowNoRowsAndNoTable)
+{
+    struct Case
+    {
+        const char* what;
+        MvData* data;
+        bool hasMembers;
+        std::size_t members;
+    };
+    const Case cases[] = {
+        {"one row", DataWithTable("list", {{}}), true, 1},
+        {"no rows", DataWithTable("list", {}), true, 0},
+        {"other table", DataWithTable("other", {{}, {}}), false, 0},
+        {"no data", nullptr, false, 0},
+    };
+    for (const Case& c : cases) {
+        MvQtRapObjects objects;
+        objects.AddObject(Container("list", 0, 1000, 5000, 2000));
+        objects.AddObject(Item("list", 100, 1100, 900, 1900));
+        objects.AddObject(Item("", 0, 3000, 1000, 3500));
+        const QByteArray file = SaveDesigned(objects);
+
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, c.data)) << c.what;
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 1u) << c.what;
+        EXPECT_EQ(reps[0]->Members() != nullptr, c.hasMembers) << c.what;
+        if (reps[0]->Members()) {
+            EXPECT_EQ(reps[0]->Members()->size(), c.members) << c.what;
+        }
+        EXPECT_EQ(Find(run, 0, 1000)->Pos.t.value, 3000) << c.what;  // nothing pushed
+        EXPECT_EQ(run.Objects().size(), 2u) << c.what;
+    }
+}
+
+TEST(ComplexRepeatTest, GrowingMembersGrowTheirRepetitionAndPushTheNext)
+{
+    // A member grows by its row's value; the frame around it grows with it.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<std::pair<int, int>>> rows;
+        int secondTop;
+    };
+    const Case cases[] = {
+        {"first row grows", {{{8, 300}}, {}}, 2400},
+        {"last row grows", {{}, {{8, 300}}}, 2100},
+    };
+    for (const Case& c : cases) {
+        MvQtRapObjects objects;
+        auto* list = Container("list", 0, 1000, 5000, 2000);
+        list->Space.value = 100;
+        list->CanResizeHeight.value = true;
+        objects.AddObject(list);
+        auto* grower = Item("list", 100, 1100, 900, 1500);
+        grower->Pos.b.SetRef(8);
+        objects.AddObject(grower);
+        auto* frame = Item("list", 50, 1050, 950, 1950);
+        frame->CanResizeHeight.value = true;
+        objects.AddObject(frame);
+        objects.AddObject(Item("", 0, 2100, 1000, 2500));  // 100 below the container
+        const QByteArray file = SaveDesigned(objects);
+
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, DataWithTable("list", c.rows))) << c.what;
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 2u);
+        EXPECT_EQ(reps[1]->Pos.t.value, c.secondTop) << c.what;
+        for (MvComplex* rep : reps) {
+            const MvRapObject* memberFrame = rep->Members()->back();
+            EXPECT_EQ(memberFrame->Pos.b.value - memberFrame->Pos.t.value,
+                      rep->Pos.b.value - rep->Pos.t.value - 100)
+                << c.what;
+        }
+        // What lies below keeps its distance to the last repetition, also
+        // when that one grew.
+        EXPECT_EQ(Find(run, 0, 1000)->Pos.t.value, reps[1]->Pos.b.value + 100) << c.what;
+    }
+}
+
+TEST(ComplexRepeatTest, FixedAndInvisibleMembersArePlacedInEveryRow)
+{
+    struct Case
+    {
+        int mount;
+        bool visible;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        MvQtRapObjects objects;
+        auto* list = Container("list", 0, 1000, 5000, 2000);
+        list->Space.value = 100;
+        objects.AddObject(list);
+        auto* member = Item("list", 100, 1100, 900, 1900);
+        member->Mount.value = c.mount;
+        member->IsVisible.value = c.visible;
+        objects.AddObject(member);
+        const QByteArray file = SaveDesigned(objects);
+
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, DataWithTable("list", {{}, {}, {}})));
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 3u);
+        for (std::size_t i = 0; i < reps.size(); ++i)
+            EXPECT_EQ(reps[i]->Members()->front()->Pos.t.value, 1100 + 1100 * int(i))
+                << c.mount << c.visible << i;
+    }
+}
+
+TEST(ComplexRepeatTest, MovesBeforeTheRepeatAreFollowedOnce)
+{
+    // Pushed down by 400 before its own layout: everything lies 400 lower.
+    {
+        MvQtRapObjects objects;
+        auto* list = Container("list", 0, 1000, 5000, 2000);
+        list->Space.value = 100;
+        objects.AddObject(list);
+        objects.AddObject(Item("list", 100, 1100, 900, 1900));
+        const QByteArray file = SaveDesigned(objects);
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, DataWithTable("list", {{}, {}, {}}), [&] {
+            run.Objects().front()->MoveBy(0, 400, false);
+        }));
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 3u);
+        for (std::size_t i = 0; i < reps.size(); ++i) {
+            EXPECT_EQ(reps[i]->Pos.t.value, 1400 + 1100 * int(i));
+            EXPECT_TRUE(reps[i]->Pos.Contains(reps[i]->Members()->front()->Pos));
+        }
+    }
+    // A received top offset moves the container, and the objects below it
+    // that it pushes, by the offset: once, not twice.
+    {
+        MvQtRapObjects objects;
+        auto* list = Container("list", 0, 1000, 5000, 2000);
+        list->CanMoveMoveableObjects.value = true;
+        list->Pos.t.SetRef(9);
+        objects.AddObject(list);
+        objects.AddObject(Item("list", 100, 1100, 900, 1900));
+        objects.AddObject(Item("", 0, 3000, 1000, 3500));
+        const QByteArray file = SaveDesigned(objects);
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ASSERT_TRUE(Load(file, report, true, DataWithTable("list", {{}}, {{9, 100}})));
+        const std::vector<MvComplex*> reps = Repetitions(run, "list");
+        ASSERT_EQ(reps.size(), 1u);
+        EXPECT_EQ(reps[0]->Pos.t.value, 1100);
+        EXPECT_EQ(reps[0]->Members()->front()->Pos.t.value, 1200);
+        EXPECT_EQ(Find(run, 0, 1000)->Pos.t.value, 3100);
+    }
+}
+
+TEST(ComplexRepeatTest, NestedContainersRepeatPerOuterRow)
+{
+    // Each outer row holds its own inner table; the inner copies join the
+    // outer repetition's members.
+    MvQtRapObjects objects;
+    auto* outer = Container("outer", 0, 0, 5000, 1000);
+    objects.AddObject(outer);
+    auto* inner = Container("inner", 100, 100, 4000, 300);
+    inner->ComplexParent.value = QStringLiteral("outer");
+    objects.AddObject(inner);
+    // The inner container's members are not stored with a nested container
+    // (neither resource holds them); its repeat with no members still runs.
+    const QByteArray file = SaveDesigned(objects);
+
+    auto* data = new MvData;
+    auto* outerTable = new MvTable;
+    outerTable->SetName(QStringLiteral("outer"));
+    for (int rows : {2, 3}) {
+        auto* row = new MvDataRow;
+        auto* innerTable = new MvTable;
+        innerTable->SetName(QStringLiteral("inner"));
+        for (int i = 0; i < rows; ++i) {
+            bool del = true;
+            innerTable->SetMember(new MvDataRow, nullptr, &del);
+        }
+        row->AppendChild(innerTable);
+        bool del = true;
+        outerTable->SetMember(row, nullptr, &del);
+    }
+    data->AppendChild(outerTable);
+
+    MvQtRapObjects run;
+    MvRaport report(&run, QString(), QString());
+    ASSERT_TRUE(Load(file, report, true, data));
+    const std::vector<MvComplex*> reps = Repetitions(run, "outer");
+    ASSERT_EQ(reps.size(), 2u);
+    EXPECT_EQ(reps[0]->Members()->size(), 2u);  // the inner container and one copy
+    EXPECT_EQ(reps[1]->Members()->size(), 3u);
+    for (MvComplex* rep : reps)
+        for (MvRapObject* m : *rep->Members())
+            EXPECT_TRUE(ExactCast<MvComplex>(m)->IsExpanded);
+}
+
+TEST(ComplexEditorTest, MembershipFollowsTheEditor)
+{
+    MvQtRapObjects objects;
+    auto* list = Container("list", 0, 0, 1000, 1000);
+    objects.AddObject(list);
+    auto* inside = Item("", 100, 100, 200, 200);
+    auto* onEdge = Item("other", 0, 0, 1000, 500);
+    auto* outside = Item("", 2000, 0, 2100, 100);
+    auto* otherBand = Item("", 100, 100, 200, 200);
+    otherBand->Localization.value = BandFooter;
+    for (MvRapObject* o : {inside, onEdge, outside})
+        objects.AddObject(o);
+    objects.AppendObject(otherBand);
+
+    // Created or moved: the objects it covers in its band join it.
+    EXPECT_TRUE(list->UpdateMembers(&objects));
+    EXPECT_EQ(inside->ComplexParent.value, QStringLiteral("list"));
+    EXPECT_EQ(onEdge->ComplexParent.value, QStringLiteral("list"));
+    EXPECT_TRUE(outside->ComplexParent.value.isEmpty());
+    EXPECT_TRUE(otherBand->ComplexParent.value.isEmpty());
+    EXPECT_FALSE(list->UpdateMembers(nullptr));
+
+    // Moved by the editor: its members move along, free objects now inside join.
+    const QRect old = list->Pos.ToQRect();
+    SetPos(*list, 1500, 0, 2500, 1000);
+    list->PositionChanged(old, list->Pos.ToQRect(), &objects);
+    EXPECT_EQ(inside->Pos.ToQRect().topLeft(), QPoint(1600, 100));
+    EXPECT_EQ(outside->ComplexParent.value, QStringLiteral("list"));
+    EXPECT_EQ(outside->Pos.l.value, 2000);
+
+    // A container that left its enclosing container no longer names it.
+    auto* enclosing = Container("big", 0, 0, 600, 600);
+    auto* nested = Container("small", 100, 100, 200, 200);
+    nested->ComplexParent.value = QStringLiteral("big");
+    MvQtRapObjects pair;
+    pair.AddObject(enclosing);
+    pair.AddObject(nested);
+    SetPos(*nested, 700, 100, 800, 200);
+    nested->UpdateMembers(&pair);
+    EXPECT_TRUE(nested->ComplexParent.value.isEmpty());
+
+    list->RemovedFrom(&objects);
+    for (MvRapObject* o : {inside, onEdge, outside})
+        EXPECT_TRUE(o->ComplexParent.value.isEmpty());
+}
+
+TEST(ComplexDrawTest, OutlineInTheDesignerMembersAlways)
+{
+    struct Case
+    {
+        int printing;
+        int runFlag;
+        bool outline;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{0, 1, false}, Case{1, 0, false}}) {
+        QImage image(800, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        MvPageContext context;
+        context.SetDevice(&image);
+        context.SetPaper(210, 297, 10, 10, 10, 10, 20, 20);
+        context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
+        context.SetPrinting(c.printing);
+        context.SetRunFlag(c.runFlag);
+
+        MvComplex list(QStringLiteral("list"));
+        SetPos(list, 1000, 1000, 8000, 5000);
+        list.ResetMembers();
+        auto* probe = new DrawProbe;
+        list.AddObject(probe);
+        {
+            QPainter painter(&image);
+            list.Draw(&painter, nullptr, &context);
+        }
+        EXPECT_EQ(probe->drawn, 1);
+        EXPECT_EQ(list.PrintState, int(PrintStateFinished));
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; ++y)
+            for (int x = 0; x < image.width() && !painted; ++x)
+                painted = image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(painted, c.outline) << c.printing << c.runFlag;
+    }
+}

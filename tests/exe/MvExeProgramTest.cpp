@@ -1,0 +1,217 @@
+// mvexe as a program: its command line, exit codes, standard output and the
+// pages it prints, checked through the PDF it writes.
+#include "MvExampleReportBuilder.h"
+#include "MvExeAttr.h"
+#include "MvPrivateCups.h"
+#include "MvShapes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Mvexe = QStringLiteral(PAGINOR_BUILD_DIR "/bin/mvexe");
+const QString Examples = QStringLiteral(PAGINOR_BUILD_DIR "/examples/applications");
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+class MvExeProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        // A registry of the test's own with a log directory, and an event
+        // of its own so that parallel runs do not meet.
+        QDir().mkpath(m_Dir.filePath("log"));
+        QFile registry(m_Dir.filePath("registry.reg"));
+        ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+        registry.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MERVAN Computer Systems\\Paginor\\1.22.0000]\n"
+                       "\"logfile\"=\"" + m_Dir.filePath("log").toUtf8() + "\"\n");
+        registry.close();
+        m_Env = QProcessEnvironment::systemEnvironment();
+        m_Env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_Env.insert("PAGINOR_REGISTRY", m_Dir.filePath("registry.reg"));
+        m_Env.insert("PAGINOR_EVENTLOG_FILE", m_Dir.filePath("events.log"));
+        m_Env.insert("PAGINOR_EVENT_NAME", QStringLiteral("paginor-mvexe-test-%1").arg(QCoreApplication::applicationPid()));
+        m_Env.insert("PAGINOR_PRINT_TO_PDF", Pdf());
+    }
+
+    QString Pdf() const { return m_Dir.filePath("out.pdf"); }
+
+    ProgramRun Start(const QStringList& arguments, const QByteArray& input = QByteArray(),
+              const QProcessEnvironment* env = nullptr)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env ? *env : m_Env);
+        process.start(Mvexe, arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardOutput()};
+    }
+
+    static QString Tool(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    static int Pages(const QString& pdf)
+    {
+        const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(Tool("pdfinfo", {pdf}));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    static QString PageSize(const QString& pdf)
+    {
+        const auto match = QRegularExpression("Page size:\\s+([^\\n]+)").match(Tool("pdfinfo", {pdf}));
+        return match.captured(1).trimmed();
+    }
+    static QString PageText(const QString& pdf, int page)
+    {
+        return Tool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    }
+
+    QTemporaryDir m_Dir;
+    QProcessEnvironment m_Env;
+};
+
+TEST_F(MvExeProgram, AnyArgumentCountButOneGivesTheUsageText)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"a", "b"}}) {
+        const ProgramRun run = Start(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "Usage: \nmvexe \"ReportName.xml\"");
+    }
+    EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+TEST_F(MvExeProgram, UnreadableReportsExitWithOneAndPrintNothing)
+{
+    QFile wrongHeader(m_Dir.filePath("wrong.mvr"));
+    ASSERT_TRUE(wrongHeader.open(QIODevice::WriteOnly));
+    wrongHeader.write("\x12\xa0\xa0\xa0 not a report");
+    wrongHeader.close();
+
+    // A report cut in the middle of its objects is not printed half.
+    QFile example(Examples + "/invoice/reports/invoice.mvr");
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray bytes = example.readAll();
+    QFile cut(m_Dir.filePath("cut.mvr"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 40));
+    cut.close();
+
+    for (const QString& path : {m_Dir.filePath("missing.mvr"), wrongHeader.fileName(), cut.fileName()}) {
+        const ProgramRun run = Start({path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(QFile::exists(Pdf())) << path.toStdString();
+    }
+}
+
+// Each numbered text appears once across the pages, in order.
+void ExpectOnceInOrder(const QString& all, const QString& pattern, int count)
+{
+    int at = 0;
+    for (int i = 1; i <= count; ++i) {
+        const QRegularExpression item(pattern.arg(i) + QStringLiteral("\\b"));
+        const int next = all.indexOf(item, at);
+        ASSERT_GE(next, at) << pattern.arg(i).toStdString();
+        EXPECT_EQ(all.indexOf(item, next + 1), -1) << pattern.arg(i).toStdString();
+        at = next + 1;
+    }
+}
+
+TEST_F(MvExeProgram, ExampleInvoicePrintsItsDataFileOnEveryPage)
+{
+    const ProgramRun run = Start({Examples + "/invoice/reports/invoice.mvr"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.isEmpty());  // a data file run has nobody to answer
+    const int pages = Pages(Pdf());
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(PageSize(Pdf()), "595 x 842 pts (A4)");
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PageText(Pdf(), page);
+        EXPECT_TRUE(text.contains("Paginor example invoice")) << page;
+        EXPECT_TRUE(text.contains("Ada Lovelace Engines Ltd.")) << page;  // bound header text
+        EXPECT_TRUE(text.contains("Thank you for your order.")) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1\n").arg(page))) << page;
+        all += text;
+    }
+    for (const char* placeholder : {"(customer)", "(notes)", "(article)", "(quantity)", "(price)", "%i"})
+        EXPECT_FALSE(all.contains(placeholder)) << placeholder;
+    // Every row of the items table, and every paragraph of the bound notes.
+    ExpectOnceInOrder(all, QStringLiteral("Article %1: brass gear wheel"), 40);
+    ExpectOnceInOrder(all, QStringLiteral("Paragraph\\s+%1\\s+of"), 60);
+}
+
+TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
+{
+    const QByteArray data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData><text><string>"
+                            "Pushed through the pipe</string></text></MvData></o>";
+    const ProgramRun run = Start({Examples + "/pushdemo/reports/pushdemo.mvr"}, data);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "   ");
+    EXPECT_TRUE(PageText(Pdf(), 1).contains("Pushed through the pipe"));
+}
+
+QString LetterLandscapeReport(const QString& path)
+{
+    MvReportBuilder builder;
+    MvPaper& paper = builder.Report().Paper;
+    paper.Size = MvPaperSize(0, 216, 279, QStringLiteral("Letter"));
+    paper.IsPortrait.value = false;
+    builder.Report().ExeAttr.NumCopies.value = 3;
+    builder.AddText(2, QRect(QPoint(0, 0), QPoint(15000, 800)), QStringLiteral("Turned letter"),
+                    MakeFont(QStringLiteral("Helvetica"), 12));
+    EXPECT_TRUE(builder.Save(path));
+    return path;
+}
+
+TEST_F(MvExeProgram, LetterLandscapePaperReachesThePdf)
+{
+    const ProgramRun run = Start({LetterLandscapeReport(m_Dir.filePath("letter.mvr"))});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(PageSize(Pdf()), "792 x 612 pts (letter)");
+    EXPECT_TRUE(PageText(Pdf(), 1).contains("Turned letter"));
+}
+
+// The whole way to a printer: a CUPS scheduler of the test's own whose
+// default queue writes its jobs to a file.
+TEST_F(MvExeProgram, PrintsThreeCopiesOnTheDefaultCupsPrinter)
+{
+    if (!MvPrivateCups::Available())
+        GTEST_SKIP() << MvPrivateCups::Missing().toStdString();
+    MvPrivateCups cups;
+    ASSERT_TRUE(cups.Start()) << cups.Error().toStdString();
+    ASSERT_TRUE(cups.AddPdfQueue("paginor", true)) << cups.Error().toStdString();
+
+    QProcessEnvironment env = cups.Environment();
+    for (const char* name : {"PAGINOR_REGISTRY", "PAGINOR_EVENTLOG_FILE", "PAGINOR_EVENT_NAME"})
+        env.insert(name, m_Env.value(name));
+    const ProgramRun run = Start({LetterLandscapeReport(m_Dir.filePath("letter.mvr"))}, QByteArray(), &env);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(cups.WaitForJobs(1)) << cups.Error().toStdString();
+
+    const QString job = cups.OutputFile("paginor");
+    EXPECT_EQ(Pages(job), 3);
+    // The queue may lay a turned page on upright media; the sheet is Letter either way.
+    EXPECT_TRUE(PageSize(job).endsWith("(letter)")) << PageSize(job).toStdString();
+    EXPECT_EQ(Tool("pdftotext", {job, "-"}).count("Turned letter"), 3);
+}
+
+}  // namespace
