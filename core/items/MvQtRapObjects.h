@@ -111,6 +111,8 @@ public:
     // movable objects below them.
     void KeepComplexesTogether(QPainter* painter, MvPageContext* context);
     void PushObjectsBelow(int distance, const QRect& rect);
+    // Whether PushObjectsBelow moves the object for that rectangle.
+    static bool IsPushedBelow(const MvRapObject& object, const QRect& rect);
     // Why the last print pass failed; empty after one that succeeded.
     const QString& GetPassError() const { return m_PassError; }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -219,15 +220,61 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     if (m_BodyStart == m_Objects.end() || !context->HasBody())
         return;
 
+    // Pushing every object below a moved container at once would cost
+    // objects times pages in a long report. Each push is recorded instead and
+    // caught up on by an object before the pass looks at it (and by all at the
+    // end), in the order the pushes were made, each against the object's place
+    // and state of that moment: the same moves as pushing at once.
+    struct Push
+    {
+        int distance;
+        QRect rect;
+    };
+    std::vector<Push> pushes;
+    std::vector<MvRapObjectList::iterator> body;
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        body.push_back(it);
+    std::vector<size_t> caughtUp(body.size(), 0);
+    auto catchUp = [&](size_t i) {
+        MvRapObject* o = *body[i];
+        for (size_t& k = caughtUp[i]; k < pushes.size(); ++k)
+            if (IsPushedBelow(*o, pushes[k].rect))
+                o->MoveBy(0, pushes[k].distance, true);
+    };
+    // From each object on, the lowest edge of a visible repeating container as
+    // the pass began. Pushes only move down, so a container whose edges lie
+    // below a window's bottom now lies there still: the walk ends there.
+    constexpr int64_t kNone = INT64_MAX;
+    std::vector<int64_t> lowest(body.size() + 1, kNone);
+    for (size_t i = body.size(); i-- > 0;) {
+        const MvRapObject* o = *body[i];
+        lowest[i] = lowest[i + 1];
+        if (o->IsVisible.value && o->GetType() == kComplexType)
+            lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
+    }
+    auto isOpenComplex = [](const MvRapObject* o) {
+        return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == kComplexType;
+    };
+    size_t first = 0;
+
     for (;;) {
         bool anotherPage = false;
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        while (first < body.size() && !isOpenComplex(*body[first]))
+            ++first;
+        for (size_t i = first; i < body.size(); ++i) {
+            if (lowest[i] > window.bottom()) {
+                // Containers wait below this window.
+                if (lowest[i] != kNone)
+                    anotherPage = true;
+                break;
+            }
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!o->IsVisible.value || o->PrintState != PrintStateOpen
-                || o->GetType() != kComplexType)
+            if (!isOpenComplex(o))
                 continue;
+            catchUp(i);
             const int top = o->Pos.t.value;
             const int bottom = o->Pos.b.value;
             if (window.top() <= top && bottom <= window.bottom()) {
@@ -241,7 +288,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                     const int d = int(distance);
                     o->MoveBy(0, d, true);
                     o->PrintState = PrintStateFinished;
-                    PushObjectsBelow(d, before);
+                    pushes.push_back({d, before});
                 } else {
                     o->PrintState = PrintStateFinished;
                 }
@@ -255,17 +302,22 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         if (!anotherPage || !AdvancePage(painter, context, false))
             break;
     }
+    for (size_t i = 0; i < body.size(); ++i)
+        catchUp(i);
+}
+
+bool MvQtRapObjects::IsPushedBelow(const MvRapObject& o, const QRect& rect)
+{
+    if (o.Mount.value != 1 || o.PrintState == PrintStateFinished)
+        return false;
+    const MvRect& p = o.Pos;
+    return p.t.value >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right();
 }
 
 void MvQtRapObjects::PushObjectsBelow(int distance, const QRect& rect)
 {
     // Its own walk: the caller's cursor stays where it is.
-    for (auto it = m_BodyStart; it != m_Objects.end(); ++it) {
-        MvRapObject* o = *it;
-        if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
-            continue;
-        const MvRect& p = o->Pos;
-        if (p.t.value >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right())
-            o->MoveBy(0, distance, true);
-    }
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        if (IsPushedBelow(**it, rect))
+            (*it)->MoveBy(0, distance, true);
 }
