@@ -48,11 +48,9 @@ int main(int argc, char** argv)
     font.FontSize.value = FontSize;
     font.Apply(&painter);
     const QFontMetrics metrics = painter.fontMetrics();
-    // A line is ascent + descent high in model units, its baseline at the
-    // bottom; it fits on a page when its descenders do.
-    const int descent = context.ToModelY(metrics.descent());
-    const int lineHeight = context.ToDeviceY(context.ToModelY(metrics.ascent()) + descent);
-    const int descentDevice = context.ToDeviceY(descent);
+    // A line is ascent + descent high in model units, its baseline at the bottom.
+    const int lineHeight =
+        context.ToDeviceY(context.ToModelY(metrics.ascent()) + context.ToModelY(metrics.descent()));
     const int labelAdvance = context.ToDeviceX(context.ToModelX(metrics.horizontalAdvance(QLatin1String(PageLabel))) + 1);
     const QRect& body = context.GetBodyRect();
     const QRect& footer = context.GetFooterRect();
@@ -61,26 +59,22 @@ int main(int argc, char** argv)
     for (int column = 0; column < Columns; ++column)
         columnX[column] = body.left() + context.ToDeviceX(column * ColumnPitch);
 
+    // Rows follow each other at the container's height; a row that the end
+    // of a page would cut starts one unit below the top of the next page,
+    // and the rows after it move down with it.
     int row = 0;
-    bool carried = false;  // the row cut by the last page's end comes first
+    int shift = 0;
     while (true) {
         const int windowTop = context.GetBodyWindow().top();
         const int windowBottom = context.GetBodyWindow().bottom();
-        if (carried) {
-            for (int column = 0; column < Columns; ++column)
-                painter.drawText(columnX[column], body.top() + lineHeight, CellText(row, column));
-            ++row;
-            carried = false;
-        }
         for (; row < rows; ++row) {
-            const int top = row * RowHeight;
-            if (top >= windowBottom)
-                break;
-            const int baseline = body.top() + context.ToDeviceY(top - windowTop) + lineHeight;
-            if (baseline + descentDevice > body.bottom()) {
-                carried = true;
+            const int top = row * RowHeight + shift;
+            if (top + RowHeight > windowBottom) {
+                if (top <= windowBottom)
+                    shift += windowBottom + 2 - top;
                 break;
             }
+            const int baseline = body.top() + context.ToDeviceY(top - windowTop) + lineHeight;
             for (int column = 0; column < Columns; ++column)
                 painter.drawText(columnX[column], baseline, CellText(row, column));
         }
