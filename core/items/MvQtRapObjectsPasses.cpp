@@ -4,6 +4,7 @@
 
 #include "MvQtRapObjects.h"
 
+#include "MvComplex.h"
 #include "MvPageContext.h"
 #include "MvPageNumberUpdate.h"
 
@@ -224,7 +225,9 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     // objects times pages in a long report. Each push is recorded instead and
     // caught up on by an object before the pass looks at it (and by all at the
     // end), in the order the pushes were made, each against the object's place
-    // and state of that moment: the same moves as pushing at once.
+    // and state of that moment: the same moves as pushing at once. A visible
+    // object takes the pushes that reach it as one move when that stays in
+    // range, which is what the single moves add up to.
     struct Push
     {
         int distance;
@@ -237,7 +240,21 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     std::vector<size_t> caughtUp(body.size(), 0);
     auto catchUp = [&](size_t i) {
         MvRapObject* o = *body[i];
-        for (size_t& k = caughtUp[i]; k < pushes.size(); ++k)
+        const size_t from = caughtUp[i];
+        caughtUp[i] = pushes.size();
+        if (o->IsVisible.value) {
+            int64_t total = 0;
+            for (size_t k = from; k < pushes.size(); ++k)
+                if (IsPushedBelow(*o, pushes[k].rect, total))
+                    total += pushes[k].distance;
+            if (total == 0)
+                return;
+            if (total <= INT_MAX && MovesWithinRange(*o, total)) {
+                o->MoveBy(0, int(total), true);
+                return;
+            }
+        }
+        for (size_t k = from; k < pushes.size(); ++k)
             if (IsPushedBelow(*o, pushes[k].rect))
                 o->MoveBy(0, pushes[k].distance, true);
     };
@@ -306,12 +323,23 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         catchUp(i);
 }
 
-bool MvQtRapObjects::IsPushedBelow(const MvRapObject& o, const QRect& rect)
+bool MvQtRapObjects::IsPushedBelow(const MvRapObject& o, const QRect& rect, int64_t down)
 {
     if (o.Mount.value != 1 || o.PrintState == PrintStateFinished)
         return false;
     const MvRect& p = o.Pos;
-    return p.t.value >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right();
+    return p.t.value + down >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right();
+}
+
+bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
+{
+    if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
+        return false;
+    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
+        for (const MvRapObject* member : *complex->Members())
+            if (!MovesWithinRange(*member, down))
+                return false;
+    return true;
 }
 
 void MvQtRapObjects::PushObjectsBelow(int distance, const QRect& rect)
