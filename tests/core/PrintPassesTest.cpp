@@ -327,6 +327,9 @@ TEST_F(PrintPassesTest, KeepComplexesTogetherPushesInTheOrderOfThePages)
             return o;
         };
         TraceObject* far = Add(BandBody, 3 * h, 3 * h + 100);
+        // At the end of the coordinate range: the first push fits, a second
+        // one would leave the range and is refused on its own.
+        TraceObject* edge = Add(BandBody, INT_MAX - 310, INT_MAX - 310);
         TraceObject* near = Add(BandBody, h + 400, h + 500);
         TraceObject* aside = Add(BandBody, h + 350, h + 450);
         aside->Pos.l.value = 2000;
@@ -344,6 +347,7 @@ TEST_F(PrintPassesTest, KeepComplexesTogetherPushesInTheOrderOfThePages)
         EXPECT_EQ(first->Pos.t.value, h + 1);
         EXPECT_EQ(second->Pos.t.value, c.secondTop);
         EXPECT_EQ(far->Pos.t.value, c.farTop);
+        EXPECT_EQ(edge->Pos.t.value, INT_MAX - 9);
         // Under the first push only; the second one's rectangle ends below it.
         EXPECT_EQ(near->Pos.t.value, h + 701);
         EXPECT_EQ(aside->Pos.t.value, h + 350);
