@@ -243,10 +243,18 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         const size_t from = caughtUp[i];
         caughtUp[i] = pushes.size();
         if (o->IsVisible.value) {
+            // IsPushedBelow, with what does not change from push to push taken out.
+            if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
+                return;
+            const int64_t top = o->Pos.t.value;
+            const int left = o->Pos.l.value;
+            const int right = o->Pos.r.value;
             int64_t total = 0;
-            for (size_t k = from; k < pushes.size(); ++k)
-                if (IsPushedBelow(*o, pushes[k].rect, total))
+            for (size_t k = from; k < pushes.size(); ++k) {
+                const QRect& rect = pushes[k].rect;
+                if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
                     total += pushes[k].distance;
+            }
             if (total == 0)
                 return;
             if (total <= INT_MAX && MovesWithinRange(*o, total)) {
