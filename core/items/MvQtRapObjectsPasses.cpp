@@ -4,12 +4,16 @@
 
 #include "MvQtRapObjects.h"
 
+#include "MvComplex.h"
 #include "MvPageContext.h"
 #include "MvPageNumberUpdate.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -23,11 +27,6 @@ const char kStalledError[] =
     "page; it was left out from page %1 on.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
-
-bool IsOpenBodyObject(const MvRapObject* o, int state)
-{
-    return o->Localization.value == BandBody && o->IsVisible.value && o->PrintState == state;
-}
 
 }  // namespace
 
@@ -117,19 +116,47 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
         return false;
     }
 
+    // The visible body objects in list order, and from each of them on the
+    // lowest top. A page's walks start at the first object not finished and
+    // end where every top from there on lies at or below the window's
+    // bottom: none of those can be drawn on this page, each waits for a later
+    // one. So a report of many objects does not cost objects times pages.
+    std::vector<MvRapObjectList::iterator> body;
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        if ((*it)->Localization.value == BandBody && (*it)->IsVisible.value)
+            body.push_back(it);
+    std::vector<int> lowestTop(body.size() + 1, INT_MAX);
+    auto findLowestTops = [&] {
+        for (size_t i = body.size(); i-- > 0;)
+            lowestTop[i] = std::min((*body[i])->Pos.t.value, lowestTop[i + 1]);
+    };
+    findLowestTops();
+    // An object that moves its own top while it draws gets the tops found again.
+    auto draw = [&](MvRapObject* o) {
+        const int top = o->Pos.t.value;
+        o->Draw(painter, this, context);
+        if (o->Pos.t.value != top)
+            findLowestTops();
+    };
+    size_t first = 0;
+
     bool ok = true;
     for (;;) {
         bool anotherPage = false;
+        while (first < body.size() && (*body[first])->PrintState == PrintStateFinished)
+            ++first;
+        const int windowBottom = context->GetBodyWindow().bottom();
 
         // Objects split on an earlier page continue at the top of this one.
         // One that makes no progress on a fresh page never will: it is given
         // up, so that the pass ends.
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        for (size_t i = first; i < body.size() && lowestTop[i] < windowBottom; ++i) {
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!IsOpenBodyObject(o, PrintStateSplit))
+            if (o->PrintState != PrintStateSplit)
                 continue;
             const int printedHeight = o->CurHeight.value;
-            o->Draw(painter, this, context);
+            draw(o);
             if (o->PrintState == PrintStateFinished)
                 continue;
             if (o->PrintState == PrintStateSplit && o->CurHeight.value == printedHeight) {
@@ -143,12 +170,17 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
         }
 
         // Objects not drawn yet.
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        for (size_t i = first; i < body.size(); ++i) {
+            if (lowestTop[i] >= windowBottom) {
+                anotherPage = true;
+                break;
+            }
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!IsOpenBodyObject(o, PrintStateOpen))
+            if (o->PrintState != PrintStateOpen)
                 continue;
             if (context->TopOnPage(o->Pos)) {
-                o->Draw(painter, this, context);
+                draw(o);
                 if (context->BottomOnPage(o->Pos))
                     o->PrintState = PrintStateFinished;
                 else if (o->PrintState != PrintStateSplit)
@@ -189,15 +221,85 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     if (m_BodyStart == m_Objects.end() || !context->HasBody())
         return;
 
+    // Pushing every object below a moved container at once would cost
+    // objects times pages in a long report. Each push is recorded instead and
+    // caught up on by an object before the pass looks at it (and by all at the
+    // end), in the order the pushes were made, each against the object's place
+    // and state of that moment: the same moves as pushing at once. A visible
+    // object takes the pushes that reach it as one move when that stays in
+    // range, which is what the single moves add up to.
+    struct Push
+    {
+        int distance;
+        QRect rect;
+    };
+    std::vector<Push> pushes;
+    std::vector<MvRapObjectList::iterator> body;
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        body.push_back(it);
+    std::vector<size_t> caughtUp(body.size(), 0);
+    auto catchUp = [&](size_t i) {
+        MvRapObject* o = *body[i];
+        const size_t from = caughtUp[i];
+        caughtUp[i] = pushes.size();
+        if (o->IsVisible.value) {
+            // IsPushedBelow, with what does not change from push to push taken out.
+            if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
+                return;
+            const int64_t top = o->Pos.t.value;
+            const int left = o->Pos.l.value;
+            const int right = o->Pos.r.value;
+            int64_t total = 0;
+            for (size_t k = from; k < pushes.size(); ++k) {
+                const QRect& rect = pushes[k].rect;
+                if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
+                    total += pushes[k].distance;
+            }
+            if (total == 0)
+                return;
+            if (total <= INT_MAX && MovesWithinRange(*o, total)) {
+                o->MoveBy(0, int(total), true);
+                return;
+            }
+        }
+        for (size_t k = from; k < pushes.size(); ++k)
+            if (IsPushedBelow(*o, pushes[k].rect))
+                o->MoveBy(0, pushes[k].distance, true);
+    };
+    // From each object on, the lowest edge of a visible repeating container as
+    // the pass began. Pushes only move down, so a container whose edges lie
+    // below a window's bottom now lies there still: the walk ends there.
+    constexpr int64_t kNone = INT64_MAX;
+    std::vector<int64_t> lowest(body.size() + 1, kNone);
+    for (size_t i = body.size(); i-- > 0;) {
+        const MvRapObject* o = *body[i];
+        lowest[i] = lowest[i + 1];
+        if (o->IsVisible.value && o->GetType() == kComplexType)
+            lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
+    }
+    auto isOpenComplex = [](const MvRapObject* o) {
+        return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == kComplexType;
+    };
+    size_t first = 0;
+
     for (;;) {
         bool anotherPage = false;
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
-        for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor) {
+        while (first < body.size() && !isOpenComplex(*body[first]))
+            ++first;
+        for (size_t i = first; i < body.size(); ++i) {
+            if (lowest[i] > window.bottom()) {
+                // Containers wait below this window.
+                if (lowest[i] != kNone)
+                    anotherPage = true;
+                break;
+            }
+            m_Cursor = body[i];
             MvRapObject* o = *m_Cursor;
-            if (!o->IsVisible.value || o->PrintState != PrintStateOpen
-                || o->GetType() != kComplexType)
+            if (!isOpenComplex(o))
                 continue;
+            catchUp(i);
             const int top = o->Pos.t.value;
             const int bottom = o->Pos.b.value;
             if (window.top() <= top && bottom <= window.bottom()) {
@@ -211,7 +313,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                     const int d = int(distance);
                     o->MoveBy(0, d, true);
                     o->PrintState = PrintStateFinished;
-                    PushObjectsBelow(d, before);
+                    pushes.push_back({d, before});
                 } else {
                     o->PrintState = PrintStateFinished;
                 }
@@ -225,17 +327,33 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         if (!anotherPage || !AdvancePage(painter, context, false))
             break;
     }
+    for (size_t i = 0; i < body.size(); ++i)
+        catchUp(i);
+}
+
+bool MvQtRapObjects::IsPushedBelow(const MvRapObject& o, const QRect& rect, int64_t down)
+{
+    if (o.Mount.value != 1 || o.PrintState == PrintStateFinished)
+        return false;
+    const MvRect& p = o.Pos;
+    return p.t.value + down >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right();
+}
+
+bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
+{
+    if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
+        return false;
+    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
+        for (const MvRapObject* member : *complex->Members())
+            if (!MovesWithinRange(*member, down))
+                return false;
+    return true;
 }
 
 void MvQtRapObjects::PushObjectsBelow(int distance, const QRect& rect)
 {
     // Its own walk: the caller's cursor stays where it is.
-    for (auto it = m_BodyStart; it != m_Objects.end(); ++it) {
-        MvRapObject* o = *it;
-        if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
-            continue;
-        const MvRect& p = o->Pos;
-        if (p.t.value >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right())
-            o->MoveBy(0, distance, true);
-    }
+    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
+        if (IsPushedBelow(**it, rect))
+            (*it)->MoveBy(0, distance, true);
 }

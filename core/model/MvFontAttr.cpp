@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
+#include <QPair>
 #include <QPainter>
 #include <QPen>
 
@@ -101,6 +103,23 @@ bool MvFontAttr::operator==(const MvFontAttr& other) const
            && Rotation.value == other.Rotation.value;
 }
 
+namespace {
+
+// The font database's weight for a family and style, -1 when it knows none.
+// Texts apply their fonts for every measure and every drawing, so each pair
+// is looked up once; the programs add no fonts while they run.
+int KnownWeight(const QString& family, const QString& style)
+{
+    static QHash<QPair<QString, QString>, int> known;
+    const QPair<QString, QString> key(family, style);
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, QFontDatabase::weight(family, style));
+    return it.value();
+}
+
+}  // namespace
+
 void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
 {
     QFont font(FontName.value, pointSize, QFont::Normal, false);
@@ -110,7 +129,7 @@ void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
     if (style.contains(QLatin1String("Bold"), Qt::CaseSensitive))
         font.setWeight(QFont::Bold);
     // A weight the font database knows for this family and style wins.
-    const int known = QFontDatabase::weight(FontName.value, style);
+    const int known = KnownWeight(FontName.value, style);
     if (known != -1)
         font.setWeight(QFont::Weight(known));
     painter->setFont(font);

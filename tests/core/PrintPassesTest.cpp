@@ -118,6 +118,16 @@ TEST_F(PrintPassesTest, BodyObjectsDecideThePages)
         {"wholly below the first window", {{h + 100, h + 200, true, {2}}}, 2},
         {"invisible far below", {{100, 200, true, {1}}, {5 * h, 5 * h + 10, false, {}}}, 1},
         {"taller than three windows", {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}}, 4},
+        // The list order need not follow the tops.
+        {"listed out of the order of their tops",
+         {{3 * h + 100, 3 * h + 200, true, {4}}, {100, 200, true, {1}}, {h + 100, h + 200, true, {2}}},
+         4},
+        {"a far object first, then one on every page",
+         {{5 * h, 5 * h + 10, true, {6}}, {100, 200, true, {1}}, {2 * h + 100, 2 * h + 200, true, {3}}},
+         6},
+        {"a tall object before short ones",
+         {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}, {h + 100, h + 200, true, {2}}, {50, 60, true, {1}}},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +296,62 @@ TEST_F(PrintPassesTest, KeepComplexesTogetherMovesCutContainers)
     // Positions stay changed; drawing is no part of the pre-pass, nor new pages.
     EXPECT_TRUE(cut->pages.empty());
     EXPECT_EQ(page.newPages, 0);
+}
+
+// A push moves what lies below at that moment: a container pushed into the
+// next page break is kept together there in turn, one that was finished
+// before the push stays, and the objects below follow every push they lie
+// under, whatever their place in the list.
+TEST_F(PrintPassesTest, KeepComplexesTogetherPushesInTheOrderOfThePages)
+{
+    const int h = Window();
+    struct Case
+    {
+        const char* what;
+        bool secondFirst;  // the second container comes before the first in the list
+        int secondTop, farTop;
+    };
+    const Case cases[] = {
+        // The first container's push (301) takes the second into page 3's
+        // break (201 more); the far object follows both pushes.
+        {"second container after the first", false, 2 * h + 1, 3 * h + 502},
+        // Finished on page 2 before the first container is moved.
+        {"second container before the first", true, 2 * h - 501, 3 * h + 301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        container.Clear();
+        auto complex = [&](int top, int bottom) {
+            TraceObject* o = Add(BandBody, top, bottom);
+            o->type = 24;
+            return o;
+        };
+        TraceObject* far = Add(BandBody, 3 * h, 3 * h + 100);
+        // At the end of the coordinate range: the first push fits, a second
+        // one would leave the range and is refused on its own.
+        TraceObject* edge = Add(BandBody, INT_MAX - 310, INT_MAX - 310);
+        TraceObject* near = Add(BandBody, h + 400, h + 500);
+        TraceObject* aside = Add(BandBody, h + 350, h + 450);
+        aside->Pos.l.value = 2000;
+        aside->Pos.r.value = 3000;
+        TraceObject* second = nullptr;
+        if (c.secondFirst)
+            second = complex(2 * h - 501, 2 * h - 101);
+        TraceObject* first = complex(h - 300, h + 300);
+        if (!c.secondFirst)
+            second = complex(2 * h - 501, 2 * h - 101);
+        Group();
+
+        QPainter painter(&page.image);
+        container.KeepComplexesTogether(&painter, &page.context);
+        EXPECT_EQ(first->Pos.t.value, h + 1);
+        EXPECT_EQ(second->Pos.t.value, c.secondTop);
+        EXPECT_EQ(far->Pos.t.value, c.farTop);
+        EXPECT_EQ(edge->Pos.t.value, INT_MAX - 9);
+        // Under the first push only; the second one's rectangle ends below it.
+        EXPECT_EQ(near->Pos.t.value, h + 701);
+        EXPECT_EQ(aside->Pos.t.value, h + 350);
+    }
 }
 
 namespace {
