@@ -3,6 +3,22 @@
 #include "MvMemberIO.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// The stored members, in the stored order.
+std::array<MvMemberRef, 3> Members(MvQColor& c)
+{
+    return {Member("r", c.r), Member("g", c.g), Member("b", c.b)};
+}
+
+std::array<MvMemberRef, 2> Members(MvColor& c)
+{
+    return {Member("Color", c.Color), Member("IsTransparent", c.IsTransparent)};
+}
+
+}  // namespace
 
 // MvQColor
 
@@ -20,40 +36,25 @@ bool MvQColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("r"))
-        return CopyExactMember(r, member);
-    if (name == QLatin1String("g"))
-        return CopyExactMember(g, member);
-    if (name == QLatin1String("b"))
-        return CopyExactMember(b, member);
-    return false;
+    return TakeMember(Members(*this), member);
 }
 
 bool MvQColor::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvQColor", *this, [&] {
-        WriteMemberXML(stream, "r", r);
-        WriteMemberXML(stream, "g", g);
-        WriteMemberXML(stream, "b", b);
-    });
+    return WriteClassXML(stream, "MvQColor", *this, Members(*this));
 }
 
 bool MvQColor::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    r.Write(stream);
-    g.Write(stream);
-    b.Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, Members(*this));
 }
 
 bool MvQColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !r.ReadBinary(stream) || !g.ReadBinary(stream)
-        || !b.ReadBinary(stream))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, Members(*this)))
         return false;
     ResolveRef(stream);
     return true;
@@ -95,36 +96,25 @@ bool MvColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Color"))
-        return CopyExactMember(Color, member);
-    if (name == QLatin1String("IsTransparent"))
-        return CopyExactMember(IsTransparent, member);
-    return false;
+    return TakeMember(Members(*this), member);
 }
 
 bool MvColor::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvColor", *this, [&] {
-        WriteMemberXML(stream, "Color", Color);
-        WriteMemberXML(stream, "IsTransparent", IsTransparent);
-    });
+    return WriteClassXML(stream, "MvColor", *this, Members(*this));
 }
 
 bool MvColor::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    Color.Write(stream);
-    IsTransparent.Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, Members(*this));
 }
 
 bool MvColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !Color.ReadBinary(stream)
-        || !IsTransparent.ReadBinary(stream))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, Members(*this)))
         return false;
     ResolveRef(stream);
     return true;
