@@ -8,6 +8,9 @@
 
 #include <QRect>
 
+#include <span>
+
+struct MvMemberRef;
 class MvPageContext;
 class MvQtRapObjects;
 class QPainter;
@@ -91,6 +94,12 @@ public:
     MvBool CanMoveMoveableObjects;
     MvString ComplexName;
     MvString ComplexParent;
+
+protected:
+    // A page object's class element: the type name, the members all page
+    // objects share, then the kind's own members.
+    bool WriteItemXML(MvObjectStream& stream, const char* typeName,
+                      std::span<const MvMemberRef> members);
 
 private:
     void CopyFields(const MvRapObject& other);

@@ -8,12 +8,12 @@
 namespace {
 
 // The stored members, in the stored order.
-std::array<MvMemberRef, 3> Members(MvQColor& c)
+std::array<MvMemberRef, 3> StoredMembers(MvQColor& c)
 {
     return {Member("r", c.r), Member("g", c.g), Member("b", c.b)};
 }
 
-std::array<MvMemberRef, 2> Members(MvColor& c)
+std::array<MvMemberRef, 2> StoredMembers(MvColor& c)
 {
     return {Member("Color", c.Color), Member("IsTransparent", c.IsTransparent)};
 }
@@ -36,25 +36,25 @@ bool MvQColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    return TakeMember(Members(*this), member);
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvQColor::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvQColor", *this, Members(*this));
+    return WriteClassXML(stream, "MvQColor", *this, StoredMembers(*this));
 }
 
 bool MvQColor::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, Members(*this));
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvQColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, Members(*this)))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;
@@ -96,25 +96,25 @@ bool MvColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    return TakeMember(Members(*this), member);
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvColor::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvColor", *this, Members(*this));
+    return WriteClassXML(stream, "MvColor", *this, StoredMembers(*this));
 }
 
 bool MvColor::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, Members(*this));
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, Members(*this)))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;

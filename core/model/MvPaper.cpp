@@ -34,13 +34,13 @@ const QPageSize::PageSizeId kPrinterPageSizes[] = {
 };
 
 // The stored members, in the stored order.
-std::array<MvMemberRef, 4> Members(MvPaperSize& size)
+std::array<MvMemberRef, 4> StoredMembers(MvPaperSize& size)
 {
     return {Member("Index", size.Index), Member("SizeX", size.SizeX),
             Member("SizeY", size.SizeY), Member("Name", size.Name)};
 }
 
-std::array<MvMemberRef, 8> Members(MvPaper& paper)
+std::array<MvMemberRef, 8> StoredMembers(MvPaper& paper)
 {
     return {Member("Size", paper.Size),
             Member("LeftMargin", paper.LeftMargin),
@@ -71,25 +71,25 @@ bool MvPaperSize::SetMember(MvObject* member, MvRaport* report, bool* deleteMemb
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    return TakeMember(Members(*this), member);
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvPaperSize::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaperSize", *this, Members(*this));
+    return WriteClassXML(stream, "MvPaperSize", *this, StoredMembers(*this));
 }
 
 bool MvPaperSize::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, Members(*this));
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvPaperSize::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, Members(*this)))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;
@@ -125,26 +125,26 @@ bool MvPaper::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    return TakeMember(Members(*this), member);
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvPaper::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaper", *this, Members(*this));
+    return WriteClassXML(stream, "MvPaper", *this, StoredMembers(*this));
 }
 
 bool MvPaper::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, Members(*this));
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvPaper::ReadBinary(MvObjectStream& stream)
 {
     // The members bind themselves; the paper as a whole is not bound.
-    return MvObject::ReadBinary(stream) && ReadMembersBinary(stream, Members(*this));
+    return MvObject::ReadBinary(stream) && ReadMembersBinary(stream, StoredMembers(*this));
 }
 
 void MvPaper::Assign(const MvObject& other)

@@ -10,7 +10,7 @@ QRect g_LastStoredRect;
 namespace {
 
 // The stored members, in the stored order.
-std::array<MvMemberRef, 4> Members(MvRect& rect)
+std::array<MvMemberRef, 4> StoredMembers(MvRect& rect)
 {
     return {Member("l", rect.l), Member("r", rect.r), Member("t", rect.t), Member("b", rect.b)};
 }
@@ -26,20 +26,20 @@ bool MvRect::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;
-    return TakeMember(Members(*this), member);
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvRect::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvRect", *this, Members(*this));
+    return WriteClassXML(stream, "MvRect", *this, StoredMembers(*this));
 }
 
 bool MvRect::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, Members(*this));
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvRect::ReadBinary(MvObjectStream& stream)
