@@ -63,6 +63,20 @@ MvMemberRef Member(const char* name, T& member)
             }};
 }
 
+// A member that takes only the value of a received member of exactly its
+// class; its own name and Ref stay.
+template <typename T>
+MvMemberRef MemberValue(const char* name, T& member)
+{
+    return {name, &member, [](MvObject& target, MvObject* received) {
+                const T* value = ExactCast<T>(received);
+                if (!value)
+                    return false;
+                static_cast<T&>(target).value = value->value;
+                return true;
+            }};
+}
+
 // One member element per member, in order.
 inline void WriteMembersXML(MvObjectStream& stream, MvMembers members)
 {
