@@ -114,24 +114,17 @@ void MvComplex::DeleteMembers()
 
 bool MvComplex::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    if (!member)
-        return false;
-    SetRapMember(member);
-    return TakeMember(StoredMembers(*this), member);
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvComplex::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteItemXML(stream, "MvComplex", StoredMembers(*this));
+    return WriteItem(stream, "MvComplex", StoredMembers(*this));
 }
 
 bool MvComplex::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvComplex::ReadBinary(MvObjectStream& stream)

@@ -141,21 +141,17 @@ bool MvImage::SetMember(MvObject* member, MvRaport* report, bool*)
 
 bool MvImage::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteItemXML(stream, "MvImage", StoredMembers(*this));
+    return WriteItem(stream, "MvImage", StoredMembers(*this));
 }
 
 bool MvImage::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvImage::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     TakePictureFrom(stream.GetReport());

@@ -84,30 +84,23 @@ void MvRapBarcode::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* conte
 
 bool MvRapBarcode::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    if (!member)
-        return false;
-    SetRapMember(member);
-    return TakeMember(StoredMembers(*this), member);
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvRapBarcode::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
     // The stored type name differs from the class name.
-    return WriteItemXML(stream, "MvRepBarcode", StoredMembers(*this));
+    return WriteItem(stream, "MvRepBarcode", StoredMembers(*this));
 }
 
 bool MvRapBarcode::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvRapBarcode::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;

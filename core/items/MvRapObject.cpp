@@ -291,6 +291,31 @@ bool MvRapObject::WriteItemXML(MvObjectStream& stream, const char* typeName, MvM
     return ok;
 }
 
+bool MvRapObject::SetItemMember(MvObject* member, MvMembers members)
+{
+    if (!member)
+        return false;
+    SetRapMember(member);
+    return TakeMember(members, member);
+}
+
+bool MvRapObject::WriteItem(MvObjectStream& stream, const char* typeName, MvMembers members)
+{
+    return stream.IsBinary() ? WriteBinary(stream) : WriteItemXML(stream, typeName, members);
+}
+
+bool MvRapObject::WriteItemBinary(MvObjectStream& stream, MvMembers members)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    return WriteMembersBinary(stream, members);
+}
+
+bool MvRapObject::ReadItemBinary(MvObjectStream& stream, MvMembers members)
+{
+    return MvRapObject::ReadBinary(stream) && ReadMembersBinary(stream, members);
+}
+
 bool MvRapObject::SetRapMember(MvObject* member)
 {
     if (!member || !MvObject::SetMember(member, nullptr, nullptr))

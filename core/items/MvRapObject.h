@@ -96,10 +96,16 @@ public:
     MvString ComplexParent;
 
 protected:
-    // A page object's class element: the type name, the members all page
-    // objects share, then the kind's own members.
+    // The forms of a kind whose own stored members follow the shared ones.
+    bool SetItemMember(MvObject* member, std::span<const MvMemberRef> members);
+    bool WriteItem(MvObjectStream& stream, const char* typeName,
+                   std::span<const MvMemberRef> members);
+    // The class element: the type name, the shared members, then the kind's own.
     bool WriteItemXML(MvObjectStream& stream, const char* typeName,
                       std::span<const MvMemberRef> members);
+    bool WriteItemBinary(MvObjectStream& stream, std::span<const MvMemberRef> members);
+    // Reads the shared members and the kind's own; binding is left to the kind.
+    bool ReadItemBinary(MvObjectStream& stream, std::span<const MvMemberRef> members);
 
 private:
     void CopyFields(const MvRapObject& other);

@@ -69,27 +69,22 @@ MvFilledShape::~MvFilledShape() = default;
 
 bool MvFilledShape::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    SetRapMember(member);
-    return TakeMember(StoredMembers(*this), member);
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvFilledShape::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteItemXML(stream, TypeName(), StoredMembers(*this));
+    return WriteItem(stream, TypeName(), StoredMembers(*this));
 }
 
 bool MvFilledShape::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvFilledShape::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     // Bound as a whole, the object ends with every value of the received one.
     ResolveRef(stream);
@@ -146,27 +141,22 @@ MvLine::~MvLine() = default;
 
 bool MvLine::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    SetRapMember(member);
-    return TakeMember(StoredMembers(*this), member);
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvLine::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteItemXML(stream, "MvLine", StoredMembers(*this));
+    return WriteItem(stream, "MvLine", StoredMembers(*this));
 }
 
 bool MvLine::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvLine::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;

@@ -34,30 +34,22 @@ MvQColor::~MvQColor() = default;
 
 bool MvQColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    return TakeMember(StoredMembers(*this), member);
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvQColor::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvQColor", *this, StoredMembers(*this));
+    return WriteObject(*this, stream, "MvQColor", StoredMembers(*this));
 }
 
 bool MvQColor::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvQColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvQColor::Assign(const MvObject& other)
@@ -94,30 +86,22 @@ MvColor::~MvColor() = default;
 
 bool MvColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    return TakeMember(StoredMembers(*this), member);
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvColor::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvColor", *this, StoredMembers(*this));
+    return WriteObject(*this, stream, "MvColor", StoredMembers(*this));
 }
 
 bool MvColor::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvColor::Assign(const MvObject& other)

@@ -120,3 +120,35 @@ inline bool TakeMember(MvMembers members, MvObject* received)
             return m.take(*m.member, received);
     return false;
 }
+
+// The forms of a class whose stored members follow the root's base part.
+
+inline bool WriteObject(MvObject& object, MvObjectStream& stream, const char* typeName,
+                        MvMembers members)
+{
+    return stream.IsBinary() ? object.WriteBinary(stream)
+                             : WriteClassXML(stream, typeName, object, members);
+}
+
+inline bool WriteObjectBinary(MvObject& object, MvObjectStream& stream, MvMembers members)
+{
+    object.MvObject::WriteBinary(stream);
+    return WriteMembersBinary(stream, members);
+}
+
+// Reads the base part and the members, then binds the object as a whole.
+inline bool ReadObjectBinary(MvObject& object, MvObjectStream& stream, MvMembers members)
+{
+    if (!object.MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, members))
+        return false;
+    object.ResolveRef(stream);
+    return true;
+}
+
+inline bool SetObjectMember(MvObject& object, MvObject* member, MvRaport* report,
+                            bool* deleteMember, MvMembers members)
+{
+    if (!object.MvObject::SetMember(member, report, deleteMember) || !member)
+        return false;
+    return TakeMember(members, member);
+}

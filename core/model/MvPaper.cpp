@@ -69,30 +69,22 @@ MvPaperSize::~MvPaperSize() = default;
 
 bool MvPaperSize::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    return TakeMember(StoredMembers(*this), member);
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvPaperSize::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaperSize", *this, StoredMembers(*this));
+    return WriteObject(*this, stream, "MvPaperSize", StoredMembers(*this));
 }
 
 bool MvPaperSize::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvPaperSize::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvPaperSize::Assign(const MvObject& other)
@@ -123,22 +115,17 @@ MvPaper::~MvPaper() = default;
 
 bool MvPaper::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    return TakeMember(StoredMembers(*this), member);
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvPaper::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaper", *this, StoredMembers(*this));
+    return WriteObject(*this, stream, "MvPaper", StoredMembers(*this));
 }
 
 bool MvPaper::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvPaper::ReadBinary(MvObjectStream& stream)

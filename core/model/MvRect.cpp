@@ -24,22 +24,17 @@ MvRect::~MvRect() = default;
 
 bool MvRect::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    return TakeMember(StoredMembers(*this), member);
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvRect::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvRect", *this, StoredMembers(*this));
+    return WriteObject(*this, stream, "MvRect", StoredMembers(*this));
 }
 
 bool MvRect::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    return WriteMembersBinary(stream, StoredMembers(*this));
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvRect::ReadBinary(MvObjectStream& stream)
