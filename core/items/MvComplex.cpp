@@ -14,6 +14,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -66,6 +67,12 @@ void PlaceMember(MvRapObject* member, int dx, int dy)
 int Height(const MvRect& r) { return std::abs(r.b.value - r.t.value); }
 int Width(const MvRect& r) { return std::abs(r.r.value - r.l.value); }
 
+// The stored members behind the shared ones, in the stored order.
+std::array<MvMemberRef, 2> StoredMembers(MvComplex& complex)
+{
+    return {Member("Space", complex.Space), Member("RepeatY", complex.RepeatY)};
+}
+
 }  // namespace
 
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
@@ -107,48 +114,26 @@ void MvComplex::DeleteMembers()
 
 bool MvComplex::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    if (!member)
-        return false;
-    SetRapMember(member);
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Space"))
-        return CopyExactMember(Space, member);
-    if (name == QLatin1String("RepeatY"))
-        return CopyExactMember(RepeatY, member);
-    return false;
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvComplex::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    stream << MvXMLStart(QStringLiteral("MvComplex"));
-    const bool ok = WriteXMLMembers(stream);
-    if (ok) {
-        WriteMemberXML(stream, "Space", Space);
-        WriteMemberXML(stream, "RepeatY", RepeatY);
-    }
-    stream << MvXMLEnd();
-    return ok;
+    return WriteItem(stream, "MvComplex", StoredMembers(*this));
 }
 
 bool MvComplex::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    Space.Write(stream);
-    RepeatY.Write(stream);
-    return stream.Ok();
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvComplex::ReadBinary(MvObjectStream& stream)
 {
     if (!MvRapObject::ReadBinary(stream))
         return false;
-    Space.ReadBinary(stream);
-    RepeatY.ReadBinary(stream);
+    const bool read = ReadMembersBinary(stream, StoredMembers(*this));
     ResolveRef(stream);
-    if (!stream.Ok())
+    if (!read)
         return false;
     // A run reads the members per row in the repeat instead.
     MvRaport* report = stream.GetReport();

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -28,6 +29,13 @@ QImage ReadPictureFile(const QString& fileName, QString* format)
     return reader.read();
 }
 
+// The stored members behind the shared ones, in the stored order.
+std::array<MvMemberRef, 4> StoredMembers(MvImage& image)
+{
+    return {Member("FileName", image.FileName), Member("IsOriginalSize", image.IsOriginalSize),
+            Member("ImgLoc", image.ImgLoc), Member("FileType", image.FileType)};
+}
+
 }  // namespace
 
 MvImage::MvImage()
@@ -41,31 +49,9 @@ MvImage::MvImage(const QString& fileName) : MvImage()
     LoadImage();
 }
 
-MvImage::MvImage(const MvImage& other) : MvRapObject(other)
-{
-    CopyFields(other);
-}
-
-MvImage& MvImage::operator=(const MvImage& other)
-{
-    if (this != &other) {
-        MvRapObject::operator=(other);
-        CopyFields(other);
-    }
-    return *this;
-}
-
+MvImage::MvImage(const MvImage& other) = default;
+MvImage& MvImage::operator=(const MvImage& other) = default;
 MvImage::~MvImage() = default;
-
-void MvImage::CopyFields(const MvImage& other)
-{
-    FileName = other.FileName;
-    FileType = other.FileType;
-    IsOriginalSize = other.IsOriginalSize;
-    ImgLoc = other.ImgLoc;
-    m_Picture = other.m_Picture;
-    m_Loaded = other.m_Loaded;
-}
 
 void MvImage::Assign(const MvObject& other)
 {
@@ -143,61 +129,29 @@ bool MvImage::SetMember(MvObject* member, MvRaport* report, bool*)
     if (!member)
         return false;
     SetRapMember(member);
+    if (!TakeMember(StoredMembers(*this), member))
+        return false;
     const QString& name = member->GetName();
-    if (name == QLatin1String("FileName")) {
-        if (!CopyExactMember(FileName, member))
-            return false;
+    if (name == QLatin1String("FileName"))
         LoadImage();
-        return true;
-    }
-    if (name == QLatin1String("IsOriginalSize"))
-        return CopyExactMember(IsOriginalSize, member);
-    if (name == QLatin1String("ImgLoc"))
-        return CopyExactMember(ImgLoc, member);
-    if (name == QLatin1String("FileType")) {
-        if (!CopyExactMember(FileType, member))
-            return false;
+    else if (name == QLatin1String("FileType"))
         return TakePictureFrom(report);
-    }
-    return false;
+    return true;
 }
 
 bool MvImage::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    stream << MvXMLStart(QStringLiteral("MvImage"));
-    const bool ok = WriteXMLMembers(stream);
-    if (ok) {
-        WriteMemberXML(stream, "FileName", FileName);
-        WriteMemberXML(stream, "IsOriginalSize", IsOriginalSize);
-        WriteMemberXML(stream, "ImgLoc", ImgLoc);
-        WriteMemberXML(stream, "FileType", FileType);
-    }
-    stream << MvXMLEnd();
-    return ok;
+    return WriteItem(stream, "MvImage", StoredMembers(*this));
 }
 
 bool MvImage::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    FileName.Write(stream);
-    IsOriginalSize.Write(stream);
-    ImgLoc.Write(stream);
-    FileType.Write(stream);
-    return stream.Ok();
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvImage::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream))
-        return false;
-    FileName.ReadBinary(stream);
-    IsOriginalSize.ReadBinary(stream);
-    ImgLoc.ReadBinary(stream);
-    FileType.ReadBinary(stream);
-    if (!stream.Ok())
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     TakePictureFrom(stream.GetReport());

@@ -52,7 +52,6 @@ public:
     MvInt ImgLoc;
 
 private:
-    void CopyFields(const MvImage& other);
     // Takes the picture of the report's resource named by FileName.
     bool TakePictureFrom(MvRaport* report);
 

@@ -7,38 +7,28 @@
 #include <QPainter>
 #include <QPen>
 
+#include <array>
+
+namespace {
+
+// The stored members behind the shared ones, in the stored order.
+std::array<MvMemberRef, 3> StoredMembers(MvRapBarcode& barcode)
+{
+    return {Member("BarcodeType", barcode.BarcodeType),
+            Member("BarcodeValue", barcode.BarcodeValue),
+            Member("BarcodeWidthFactor", barcode.BarcodeWidthFactor)};
+}
+
+}  // namespace
+
 MvRapBarcode::MvRapBarcode()
     : BarcodeType(Code128), BarcodeValue(QStringLiteral("")), BarcodeWidthFactor(1.0f)
 {
 }
 
-MvRapBarcode::MvRapBarcode(const MvRapBarcode& other) : MvRapObject(other)
-{
-    CopyFields(other);
-}
-
-MvRapBarcode& MvRapBarcode::operator=(const MvRapBarcode& other)
-{
-    if (this != &other) {
-        MvRapObject::operator=(other);
-        CopyFields(other);
-    }
-    return *this;
-}
-
+MvRapBarcode::MvRapBarcode(const MvRapBarcode& other) = default;
+MvRapBarcode& MvRapBarcode::operator=(const MvRapBarcode& other) = default;
 MvRapBarcode::~MvRapBarcode() = default;
-
-void MvRapBarcode::CopyFields(const MvRapBarcode& other)
-{
-    BarcodeType = other.BarcodeType;
-    BarcodeValue = other.BarcodeValue;
-    BarcodeWidthFactor = other.BarcodeWidthFactor;
-    m_Code128 = other.m_Code128;
-    m_Code39 = other.m_Code39;
-    m_Code93 = other.m_Code93;
-    m_I2of5 = other.m_I2of5;
-    m_Codabar = other.m_Codabar;
-}
 
 void MvRapBarcode::Assign(const MvObject& other)
 {
@@ -94,53 +84,23 @@ void MvRapBarcode::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* conte
 
 bool MvRapBarcode::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    if (!member)
-        return false;
-    SetRapMember(member);
-    const QString& name = member->GetName();
-    if (name == QLatin1String("BarcodeType"))
-        return CopyExactMember(BarcodeType, member);
-    if (name == QLatin1String("BarcodeValue"))
-        return CopyExactMember(BarcodeValue, member);
-    if (name == QLatin1String("BarcodeWidthFactor"))
-        return CopyExactMember(BarcodeWidthFactor, member);
-    return false;
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvRapBarcode::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
     // The stored type name differs from the class name.
-    stream << MvXMLStart(QStringLiteral("MvRepBarcode"));
-    const bool ok = WriteXMLMembers(stream);
-    if (ok) {
-        WriteMemberXML(stream, "BarcodeType", BarcodeType);
-        WriteMemberXML(stream, "BarcodeValue", BarcodeValue);
-        WriteMemberXML(stream, "BarcodeWidthFactor", BarcodeWidthFactor);
-    }
-    stream << MvXMLEnd();
-    return ok;
+    return WriteItem(stream, "MvRepBarcode", StoredMembers(*this));
 }
 
 bool MvRapBarcode::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    BarcodeType.Write(stream);
-    BarcodeValue.Write(stream);
-    BarcodeWidthFactor.Write(stream);
-    return stream.Ok();
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvRapBarcode::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream))
-        return false;
-    BarcodeType.ReadBinary(stream);
-    BarcodeValue.ReadBinary(stream);
-    BarcodeWidthFactor.ReadBinary(stream);
-    if (!stream.Ok())
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;

@@ -40,8 +40,6 @@ public:
     MvFloat BarcodeWidthFactor;
 
 private:
-    void CopyFields(const MvRapBarcode& other);
-
     MvCode128 m_Code128;
     MvCode39 m_Code39;
     MvCode93 m_Code93;

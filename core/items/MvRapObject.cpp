@@ -8,10 +8,27 @@
 #include <QPainter>
 #include <QPen>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
 namespace {
+
+// The members every page object stores, in the stored order.
+std::array<MvMemberRef, 11> StoredMembers(MvRapObject& o)
+{
+    return {Member("IsVisible", o.IsVisible),
+            Member("Mount", o.Mount),
+            Member("Localization", o.Localization),
+            Member("CanSplitPrint", o.CanSplitPrint),
+            Member("Pos", o.Pos),
+            Member("Color", o.Color),
+            Member("CurHeight", o.CurHeight),
+            Member("CanResizeHeight", o.CanResizeHeight),
+            Member("CanMoveMoveableObjects", o.CanMoveMoveableObjects),
+            Member("ComplexName", o.ComplexName),
+            Member("ComplexParent", o.ComplexParent)};
+}
 
 bool InRange(int64_t v)
 {
@@ -86,18 +103,7 @@ bool MvRapObject::WriteBinary(MvObjectStream& stream)
 {
     if (!MvObject::WriteBinary(stream))
         return false;
-    IsVisible.Write(stream);
-    Mount.Write(stream);
-    Localization.Write(stream);
-    CanSplitPrint.Write(stream);
-    Pos.Write(stream);
-    Color.Write(stream);
-    CurHeight.Write(stream);
-    CanResizeHeight.Write(stream);
-    CanMoveMoveableObjects.Write(stream);
-    ComplexName.Write(stream);
-    ComplexParent.Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvRapObject::ReadBinary(MvObjectStream& stream)
@@ -105,18 +111,12 @@ bool MvRapObject::ReadBinary(MvObjectStream& stream)
     if (!MvObject::ReadBinary(stream))
         return false;
     ResolveRef(stream);
-    IsVisible.ReadBinary(stream);
-    Mount.ReadBinary(stream);
-    Localization.ReadBinary(stream);
-    CanSplitPrint.ReadBinary(stream);
-    if (Pos.ReadBinary(stream))
-        SetPosTrackingChanges(g_LastStoredRect);
-    Color.ReadBinary(stream);
-    CurHeight.ReadBinary(stream);
-    CanResizeHeight.ReadBinary(stream);
-    CanMoveMoveableObjects.ReadBinary(stream);
-    ComplexName.ReadBinary(stream);
-    ComplexParent.ReadBinary(stream);
+    for (const MvMemberRef& m : StoredMembers(*this)) {
+        // Binding may have moved the edges of Pos: keep the designed ones and
+        // note the received ones for the layout pass.
+        if (m.member->ReadBinary(stream) && m.member == &Pos)
+            SetPosTrackingChanges(g_LastStoredRect);
+    }
     // A cut file is a failed read, not a half-read object.
     return stream.Ok();
 }
@@ -277,50 +277,52 @@ bool MvRapObject::WriteXMLMembers(MvObjectStream& stream)
 {
     if (!WriteXML(stream))
         return false;
-    WriteMemberXML(stream, "IsVisible", IsVisible);
-    WriteMemberXML(stream, "Mount", Mount);
-    WriteMemberXML(stream, "Localization", Localization);
-    WriteMemberXML(stream, "CanSplitPrint", CanSplitPrint);
-    WriteMemberXML(stream, "Pos", Pos);
-    WriteMemberXML(stream, "Color", Color);
-    WriteMemberXML(stream, "CurHeight", CurHeight);
-    WriteMemberXML(stream, "CanResizeHeight", CanResizeHeight);
-    WriteMemberXML(stream, "CanMoveMoveableObjects", CanMoveMoveableObjects);
-    WriteMemberXML(stream, "ComplexName", ComplexName);
-    WriteMemberXML(stream, "ComplexParent", ComplexParent);
+    WriteMembersXML(stream, StoredMembers(*this));
     return true;
+}
+
+bool MvRapObject::WriteItemXML(MvObjectStream& stream, const char* typeName, MvMembers members)
+{
+    stream << MvXMLStart(QLatin1String(typeName));
+    const bool ok = WriteXMLMembers(stream);
+    if (ok)
+        WriteMembersXML(stream, members);
+    stream << MvXMLEnd();
+    return ok;
+}
+
+bool MvRapObject::SetItemMember(MvObject* member, MvMembers members)
+{
+    if (!member)
+        return false;
+    SetRapMember(member);
+    return TakeMember(members, member);
+}
+
+bool MvRapObject::WriteItem(MvObjectStream& stream, const char* typeName, MvMembers members)
+{
+    return stream.IsBinary() ? WriteBinary(stream) : WriteItemXML(stream, typeName, members);
+}
+
+bool MvRapObject::WriteItemBinary(MvObjectStream& stream, MvMembers members)
+{
+    if (!MvRapObject::WriteBinary(stream))
+        return false;
+    return WriteMembersBinary(stream, members);
+}
+
+bool MvRapObject::ReadItemBinary(MvObjectStream& stream, MvMembers members)
+{
+    return MvRapObject::ReadBinary(stream) && ReadMembersBinary(stream, members);
 }
 
 bool MvRapObject::SetRapMember(MvObject* member)
 {
     if (!member || !MvObject::SetMember(member, nullptr, nullptr))
         return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Ref"))
+    if (member->GetName() == QLatin1String("Ref"))
         return true;
-    if (name == QLatin1String("IsVisible"))
-        return CopyExactMember(IsVisible, member);
-    if (name == QLatin1String("Mount"))
-        return CopyExactMember(Mount, member);
-    if (name == QLatin1String("Localization"))
-        return CopyExactMember(Localization, member);
-    if (name == QLatin1String("CanSplitPrint"))
-        return CopyExactMember(CanSplitPrint, member);
-    if (name == QLatin1String("Pos"))
-        return CopyExactMember(Pos, member);
-    if (name == QLatin1String("Color"))
-        return CopyExactMember(Color, member);
-    if (name == QLatin1String("CurHeight"))
-        return CopyExactMember(CurHeight, member);
-    if (name == QLatin1String("CanResizeHeight"))
-        return CopyExactMember(CanResizeHeight, member);
-    if (name == QLatin1String("CanMoveMoveableObjects"))
-        return CopyExactMember(CanMoveMoveableObjects, member);
-    if (name == QLatin1String("ComplexName"))
-        return CopyExactMember(ComplexName, member);
-    if (name == QLatin1String("ComplexParent"))
-        return CopyExactMember(ComplexParent, member);
-    return false;
+    return TakeMember(StoredMembers(*this), member);
 }
 
 void MvObject::MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList::iterator from,

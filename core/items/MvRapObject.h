@@ -8,6 +8,9 @@
 
 #include <QRect>
 
+#include <span>
+
+struct MvMemberRef;
 class MvPageContext;
 class MvQtRapObjects;
 class QPainter;
@@ -91,6 +94,18 @@ public:
     MvBool CanMoveMoveableObjects;
     MvString ComplexName;
     MvString ComplexParent;
+
+protected:
+    // The forms of a kind whose own stored members follow the shared ones.
+    bool SetItemMember(MvObject* member, std::span<const MvMemberRef> members);
+    bool WriteItem(MvObjectStream& stream, const char* typeName,
+                   std::span<const MvMemberRef> members);
+    // The class element: the type name, the shared members, then the kind's own.
+    bool WriteItemXML(MvObjectStream& stream, const char* typeName,
+                      std::span<const MvMemberRef> members);
+    bool WriteItemBinary(MvObjectStream& stream, std::span<const MvMemberRef> members);
+    // Reads the shared members and the kind's own; binding is left to the kind.
+    bool ReadItemBinary(MvObjectStream& stream, std::span<const MvMemberRef> members);
 
 private:
     void CopyFields(const MvRapObject& other);

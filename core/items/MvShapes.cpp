@@ -8,6 +8,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 
 QPen ShapePen(const QColor& color, int thickness, int penStyle, const MvPageContext& context)
 {
@@ -41,6 +42,19 @@ QRect OutlinedArea(const QRect& device, bool withPen)
     return withPen ? area.adjusted(0, 0, -1, -1) : area;
 }
 
+// The stored members of each kind, behind the shared ones, in the stored order.
+std::array<MvMemberRef, 3> StoredMembers(MvFilledShape& shape)
+{
+    return {Member("Thickness", shape.Thickness), Member("PenStyle", shape.PenStyle),
+            Member("BgdColor", shape.BgdColor)};
+}
+
+std::array<MvMemberRef, 3> StoredMembers(MvLine& line)
+{
+    return {Member("Thickness", line.Thickness), Member("PenStyle", line.PenStyle),
+            Member("LinePos", line.LinePos)};
+}
+
 }  // namespace
 
 // ---- MvFilledShape
@@ -55,52 +69,22 @@ MvFilledShape::~MvFilledShape() = default;
 
 bool MvFilledShape::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    SetRapMember(member);
-    if (!member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Thickness"))
-        return CopyExactMember(Thickness, member);
-    if (name == QLatin1String("PenStyle"))
-        return CopyExactMember(PenStyle, member);
-    if (name == QLatin1String("BgdColor"))
-        return CopyExactMember(BgdColor, member);
-    return false;
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvFilledShape::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    stream << MvXMLStart(QLatin1String(TypeName()));
-    const bool ok = WriteXMLMembers(stream);
-    if (ok) {
-        WriteMemberXML(stream, "Thickness", Thickness);
-        WriteMemberXML(stream, "PenStyle", PenStyle);
-        WriteMemberXML(stream, "BgdColor", BgdColor);
-    }
-    stream << MvXMLEnd();
-    return ok;
+    return WriteItem(stream, TypeName(), StoredMembers(*this));
 }
 
 bool MvFilledShape::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    Thickness.Write(stream);
-    PenStyle.Write(stream);
-    BgdColor.Write(stream);
-    return stream.Ok();
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvFilledShape::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream))
-        return false;
-    Thickness.ReadBinary(stream);
-    PenStyle.ReadBinary(stream);
-    BgdColor.ReadBinary(stream);
-    if (!stream.Ok())
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     // Bound as a whole, the object ends with every value of the received one.
     ResolveRef(stream);
@@ -157,52 +141,22 @@ MvLine::~MvLine() = default;
 
 bool MvLine::SetMember(MvObject* member, MvRaport*, bool*)
 {
-    SetRapMember(member);
-    if (!member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Thickness"))
-        return CopyExactMember(Thickness, member);
-    if (name == QLatin1String("PenStyle"))
-        return CopyExactMember(PenStyle, member);
-    if (name == QLatin1String("LinePos"))
-        return CopyExactMember(LinePos, member);
-    return false;
+    return SetItemMember(member, StoredMembers(*this));
 }
 
 bool MvLine::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    stream << MvXMLStart(QLatin1String("MvLine"));
-    const bool ok = WriteXMLMembers(stream);
-    if (ok) {
-        WriteMemberXML(stream, "Thickness", Thickness);
-        WriteMemberXML(stream, "PenStyle", PenStyle);
-        WriteMemberXML(stream, "LinePos", LinePos);
-    }
-    stream << MvXMLEnd();
-    return ok;
+    return WriteItem(stream, "MvLine", StoredMembers(*this));
 }
 
 bool MvLine::WriteBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::WriteBinary(stream))
-        return false;
-    Thickness.Write(stream);
-    PenStyle.Write(stream);
-    LinePos.Write(stream);
-    return stream.Ok();
+    return WriteItemBinary(stream, StoredMembers(*this));
 }
 
 bool MvLine::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvRapObject::ReadBinary(stream))
-        return false;
-    Thickness.ReadBinary(stream);
-    PenStyle.ReadBinary(stream);
-    LinePos.ReadBinary(stream);
-    if (!stream.Ok())
+    if (!ReadItemBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return true;

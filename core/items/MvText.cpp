@@ -15,6 +15,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -65,6 +66,14 @@ MvQtRapObjects* WriteContainer(MvObjectStream& stream)
         return container;
     MvRaport* report = stream.GetReport();
     return report ? report->GetObjects() : nullptr;
+}
+
+// The members stored behind the runs, in the stored order. LineSpacing is
+// stored ahead of the runs.
+std::array<MvMemberRef, 3> MembersAfterRuns(MvText& text)
+{
+    return {Member("Aligin", text.Aligin), Member("Rotation", text.Rotation),
+            Member("BgdColor", text.BgdColor)};
 }
 
 }  // namespace
@@ -153,15 +162,9 @@ bool MvText::SetMember(MvObject* member, MvRaport* report, bool*)
             return AppendRun(run->Text.value, font, container, -1);
         return AppendSingleAtom(run->Text.value, font, textRef, container);
     }
-    if (name == QLatin1String("Aligin"))
-        return CopyExactMember(Aligin, member);
-    if (name == QLatin1String("Rotation"))
-        return CopyExactMember(Rotation, member);
     if (name == QLatin1String("LineSpacing"))
         return CopyExactMember(LineSpacing, member);
-    if (name == QLatin1String("BgdColor"))
-        return CopyExactMember(BgdColor, member);
-    return false;
+    return TakeMember(MembersAfterRuns(*this), member);
 }
 
 // Binary and XML forms
@@ -238,9 +241,7 @@ bool MvText::WriteXMLMembers(MvObjectStream& stream)
         for (MvAddText& run : FormRuns(stream.GetContainer()))
             WriteMemberXML(stream, "Text", run);
     }
-    WriteMemberXML(stream, "Aligin", Aligin);
-    WriteMemberXML(stream, "Rotation", Rotation);
-    WriteMemberXML(stream, "BgdColor", BgdColor);
+    WriteMembersXML(stream, MembersAfterRuns(*this));
     return true;
 }
 
@@ -253,10 +254,7 @@ bool MvText::WriteBinary(MvObjectStream& stream)
     stream << int32_t(runs.size());
     for (MvAddText& run : runs)
         run.Write(stream);
-    Aligin.Write(stream);
-    Rotation.Write(stream);
-    BgdColor.Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, MembersAfterRuns(*this));
 }
 
 bool MvText::ReadBinary(MvObjectStream& stream)
@@ -277,10 +275,7 @@ bool MvText::ReadBinary(MvObjectStream& stream)
         AppendRun(run.Text.value, EntryAt(container, run.FontAttrRef.value), container,
                   run.Text.GetRef());
     }
-    Aligin.ReadBinary(stream);
-    Rotation.ReadBinary(stream);
-    BgdColor.ReadBinary(stream);
-    if (!stream.Ok())
+    if (!ReadMembersBinary(stream, MembersAfterRuns(*this)))
         return false;
     ResolveRef(stream);
     return stream.Ok();

@@ -7,6 +7,7 @@
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -14,6 +15,12 @@ namespace {
 QFontMetrics AtomMetrics(const MvFontAttr* font, const QPaintDevice* device)
 {
     return FontMetricsOn(font ? *font : MvFontAttr(), device);
+}
+
+// The stored members of a run, in the stored order.
+std::array<MvMemberRef, 2> StoredMembers(MvAddText& run)
+{
+    return {Member("Text", run.Text), Member("FontAttrRef", run.FontAttrRef)};
 }
 
 }  // namespace
@@ -108,40 +115,28 @@ bool MvAddText::SetMember(MvObject* member, MvRaport* report, bool* deleteMember
 {
     if (!member || !MvObject::SetMember(member, report, deleteMember))
         return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Ref"))
+    if (member->GetName() == QLatin1String("Ref"))
         return true;
-    if (name == QLatin1String("Text"))
-        return CopyExactMember(Text, member);
-    if (name == QLatin1String("FontAttrRef"))
-        return CopyExactMember(FontAttrRef, member);
-    return false;
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvAddText::Write(MvObjectStream& stream)
 {
     if (stream.IsBinary())
         return WriteBinary(stream);
-    return WriteClassXML(stream, "MvAddText", *this, [&] {
-        WriteMemberXML(stream, "Text", Text);
-        WriteMemberXML(stream, "FontAttrRef", FontAttrRef);
-    });
+    return WriteClassXML(stream, "MvAddText", *this, StoredMembers(*this));
 }
 
 bool MvAddText::WriteBinary(MvObjectStream& stream)
 {
     if (!MvObject::WriteBinary(stream))
         return false;
-    Text.Write(stream);
-    FontAttrRef.Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvAddText::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream))
-        return false;
-    if (!Text.ReadBinary(stream) || !FontAttrRef.ReadBinary(stream))
+    if (!MvObject::ReadBinary(stream) || !ReadMembersBinary(stream, StoredMembers(*this)))
         return false;
     ResolveRef(stream);
     return stream.Ok();

@@ -3,6 +3,22 @@
 #include "MvMemberIO.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// The stored members, in the stored order.
+std::array<MvMemberRef, 3> StoredMembers(MvQColor& c)
+{
+    return {Member("r", c.r), Member("g", c.g), Member("b", c.b)};
+}
+
+std::array<MvMemberRef, 2> StoredMembers(MvColor& c)
+{
+    return {Member("Color", c.Color), Member("IsTransparent", c.IsTransparent)};
+}
+
+}  // namespace
 
 // MvQColor
 
@@ -18,45 +34,22 @@ MvQColor::~MvQColor() = default;
 
 bool MvQColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("r"))
-        return CopyExactMember(r, member);
-    if (name == QLatin1String("g"))
-        return CopyExactMember(g, member);
-    if (name == QLatin1String("b"))
-        return CopyExactMember(b, member);
-    return false;
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvQColor::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvQColor", *this, [&] {
-        WriteMemberXML(stream, "r", r);
-        WriteMemberXML(stream, "g", g);
-        WriteMemberXML(stream, "b", b);
-    });
+    return WriteObject(*this, stream, "MvQColor", StoredMembers(*this));
 }
 
 bool MvQColor::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    r.Write(stream);
-    g.Write(stream);
-    b.Write(stream);
-    return stream.Ok();
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvQColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !r.ReadBinary(stream) || !g.ReadBinary(stream)
-        || !b.ReadBinary(stream))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvQColor::Assign(const MvObject& other)
@@ -93,41 +86,22 @@ MvColor::~MvColor() = default;
 
 bool MvColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Color"))
-        return CopyExactMember(Color, member);
-    if (name == QLatin1String("IsTransparent"))
-        return CopyExactMember(IsTransparent, member);
-    return false;
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvColor::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvColor", *this, [&] {
-        WriteMemberXML(stream, "Color", Color);
-        WriteMemberXML(stream, "IsTransparent", IsTransparent);
-    });
+    return WriteObject(*this, stream, "MvColor", StoredMembers(*this));
 }
 
 bool MvColor::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    Color.Write(stream);
-    IsTransparent.Write(stream);
-    return stream.Ok();
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvColor::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !Color.ReadBinary(stream)
-        || !IsTransparent.ReadBinary(stream))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvColor::Assign(const MvObject& other)

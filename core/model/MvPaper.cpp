@@ -33,6 +33,25 @@ const QPageSize::PageSizeId kPrinterPageSizes[] = {
     QPageSize::A2,     QPageSize::A3,    QPageSize::A6,
 };
 
+// The stored members, in the stored order.
+std::array<MvMemberRef, 4> StoredMembers(MvPaperSize& size)
+{
+    return {Member("Index", size.Index), Member("SizeX", size.SizeX),
+            Member("SizeY", size.SizeY), Member("Name", size.Name)};
+}
+
+std::array<MvMemberRef, 8> StoredMembers(MvPaper& paper)
+{
+    return {Member("Size", paper.Size),
+            Member("LeftMargin", paper.LeftMargin),
+            Member("RightMargin", paper.RightMargin),
+            Member("TopMargin", paper.TopMargin),
+            Member("BottomMargin", paper.BottomMargin),
+            Member("IsPortrait", paper.IsPortrait),
+            Member("HeaderSize", paper.HeaderSize),
+            Member("FooterSize", paper.FooterSize)};
+}
+
 }  // namespace
 
 // MvPaperSize
@@ -50,49 +69,22 @@ MvPaperSize::~MvPaperSize() = default;
 
 bool MvPaperSize::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Index"))
-        return CopyExactMember(Index, member);
-    if (name == QLatin1String("SizeX"))
-        return CopyExactMember(SizeX, member);
-    if (name == QLatin1String("SizeY"))
-        return CopyExactMember(SizeY, member);
-    if (name == QLatin1String("Name"))
-        return CopyExactMember(Name, member);
-    return false;
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvPaperSize::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaperSize", *this, [&] {
-        WriteMemberXML(stream, "Index", Index);
-        WriteMemberXML(stream, "SizeX", SizeX);
-        WriteMemberXML(stream, "SizeY", SizeY);
-        WriteMemberXML(stream, "Name", Name);
-    });
+    return WriteObject(*this, stream, "MvPaperSize", StoredMembers(*this));
 }
 
 bool MvPaperSize::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    Index.Write(stream);
-    SizeX.Write(stream);
-    SizeY.Write(stream);
-    Name.Write(stream);
-    return stream.Ok();
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvPaperSize::ReadBinary(MvObjectStream& stream)
 {
-    if (!MvObject::ReadBinary(stream) || !Index.ReadBinary(stream) || !SizeX.ReadBinary(stream)
-        || !SizeY.ReadBinary(stream) || !Name.ReadBinary(stream))
-        return false;
-    ResolveRef(stream);
-    return true;
+    return ReadObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 void MvPaperSize::Assign(const MvObject& other)
@@ -123,66 +115,23 @@ MvPaper::~MvPaper() = default;
 
 bool MvPaper::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("Size"))
-        return CopyExactMember(Size, member);
-    if (name == QLatin1String("LeftMargin"))
-        return CopyExactMember(LeftMargin, member);
-    if (name == QLatin1String("RightMargin"))
-        return CopyExactMember(RightMargin, member);
-    if (name == QLatin1String("TopMargin"))
-        return CopyExactMember(TopMargin, member);
-    if (name == QLatin1String("BottomMargin"))
-        return CopyExactMember(BottomMargin, member);
-    if (name == QLatin1String("IsPortrait"))
-        return CopyExactMember(IsPortrait, member);
-    if (name == QLatin1String("HeaderSize"))
-        return CopyExactMember(HeaderSize, member);
-    if (name == QLatin1String("FooterSize"))
-        return CopyExactMember(FooterSize, member);
-    return false;
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvPaper::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvPaper", *this, [&] {
-        WriteMemberXML(stream, "Size", Size);
-        WriteMemberXML(stream, "LeftMargin", LeftMargin);
-        WriteMemberXML(stream, "RightMargin", RightMargin);
-        WriteMemberXML(stream, "TopMargin", TopMargin);
-        WriteMemberXML(stream, "BottomMargin", BottomMargin);
-        WriteMemberXML(stream, "IsPortrait", IsPortrait);
-        WriteMemberXML(stream, "HeaderSize", HeaderSize);
-        WriteMemberXML(stream, "FooterSize", FooterSize);
-    });
+    return WriteObject(*this, stream, "MvPaper", StoredMembers(*this));
 }
 
 bool MvPaper::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    Size.Write(stream);
-    LeftMargin.Write(stream);
-    RightMargin.Write(stream);
-    TopMargin.Write(stream);
-    BottomMargin.Write(stream);
-    IsPortrait.Write(stream);
-    HeaderSize.Write(stream);
-    FooterSize.Write(stream);
-    return stream.Ok();
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvPaper::ReadBinary(MvObjectStream& stream)
 {
     // The members bind themselves; the paper as a whole is not bound.
-    return MvObject::ReadBinary(stream) && Size.ReadBinary(stream)
-           && LeftMargin.ReadBinary(stream) && RightMargin.ReadBinary(stream)
-           && TopMargin.ReadBinary(stream) && BottomMargin.ReadBinary(stream)
-           && IsPortrait.ReadBinary(stream) && HeaderSize.ReadBinary(stream)
-           && FooterSize.ReadBinary(stream);
+    return MvObject::ReadBinary(stream) && ReadMembersBinary(stream, StoredMembers(*this));
 }
 
 void MvPaper::Assign(const MvObject& other)

@@ -1,5 +1,6 @@
 #include "MvRaportParameter.h"
 
+#include "MvMemberIO.h"
 #include "MvObjectStream.h"
 #include "MvValues.h"
 
@@ -7,10 +8,11 @@ bool g_CompareParametersByName = true;
 
 namespace {
 
-// A member element holding a temporary value element.
-void WriteMemberXML(MvObjectStream& stream, const char* name, MvObject&& value)
+// The fields are plain values; each is written as a member element holding a
+// temporary value element.
+void WriteValueMemberXML(MvObjectStream& stream, const char* name, MvObject&& value)
 {
-    stream << MvXMLStart(QLatin1String(name)) << &value << MvXMLEnd();
+    WriteMemberXML(stream, name, value);
 }
 
 }  // namespace
@@ -106,19 +108,14 @@ bool MvRaportParameter::ReadBinary(MvObjectStream& stream)
 
 bool MvRaportParameter::WriteXMLForm(MvObjectStream& stream)
 {
-    stream << MvXMLStart(QStringLiteral("MvReportParameter"));
-    if (!WriteXML(stream)) {
-        stream << MvXMLEnd();
-        return false;
-    }
-    WriteMemberXML(stream, "Name", MvString(Name));
-    WriteMemberXML(stream, "Id", MvInt(Id));
-    WriteMemberXML(stream, "Type", MvString(Type));
-    WriteMemberXML(stream, "Mandatory", MvBool(Mandatory));
-    WriteMemberXML(stream, "IsIn", MvBool(IsIn));
-    WriteMemberXML(stream, "Description", MvString(Description));
-    stream << MvXMLEnd();
-    return true;
+    return WriteClassXML(stream, "MvReportParameter", *this, [&] {
+        WriteValueMemberXML(stream, "Name", MvString(Name));
+        WriteValueMemberXML(stream, "Id", MvInt(Id));
+        WriteValueMemberXML(stream, "Type", MvString(Type));
+        WriteValueMemberXML(stream, "Mandatory", MvBool(Mandatory));
+        WriteValueMemberXML(stream, "IsIn", MvBool(IsIn));
+        WriteValueMemberXML(stream, "Description", MvString(Description));
+    });
 }
 
 bool MvRaportParameter::operator==(const MvRaportParameter& other) const

@@ -2,9 +2,20 @@
 
 #include "MvMemberIO.h"
 
+#include <array>
 #include <cstdlib>
 
 QRect g_LastStoredRect;
+
+namespace {
+
+// The stored members, in the stored order.
+std::array<MvMemberRef, 4> StoredMembers(MvRect& rect)
+{
+    return {Member("l", rect.l), Member("r", rect.r), Member("t", rect.t), Member("b", rect.b)};
+}
+
+}  // namespace
 
 MvRect::MvRect() = default;
 MvRect::MvRect(const MvRect& other) = default;
@@ -13,40 +24,17 @@ MvRect::~MvRect() = default;
 
 bool MvRect::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
 {
-    if (!MvObject::SetMember(member, report, deleteMember) || !member)
-        return false;
-    const QString& name = member->GetName();
-    if (name == QLatin1String("l"))
-        return CopyExactMember(l, member);
-    if (name == QLatin1String("r"))
-        return CopyExactMember(r, member);
-    if (name == QLatin1String("t"))
-        return CopyExactMember(t, member);
-    if (name == QLatin1String("b"))
-        return CopyExactMember(b, member);
-    return false;
+    return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
 
 bool MvRect::Write(MvObjectStream& stream)
 {
-    if (stream.IsBinary())
-        return WriteBinary(stream);
-    return WriteClassXML(stream, "MvRect", *this, [&] {
-        WriteMemberXML(stream, "l", l);
-        WriteMemberXML(stream, "r", r);
-        WriteMemberXML(stream, "t", t);
-        WriteMemberXML(stream, "b", b);
-    });
+    return WriteObject(*this, stream, "MvRect", StoredMembers(*this));
 }
 
 bool MvRect::WriteBinary(MvObjectStream& stream)
 {
-    MvObject::WriteBinary(stream);
-    l.Write(stream);
-    r.Write(stream);
-    t.Write(stream);
-    b.Write(stream);
-    return stream.Ok();
+    return WriteObjectBinary(*this, stream, StoredMembers(*this));
 }
 
 bool MvRect::ReadBinary(MvObjectStream& stream)

@@ -1,16 +1,36 @@
 #include "MvExeAttr.h"
 
+#include "MvMemberIO.h"
 #include "MvObjectStream.h"
 
 #include <QFile>
 #include <QTextStream>
 
-#include <utility>
+#include <array>
 
 namespace {
 
 // The smallest stored parameter: base part, three null texts, an id and two flags.
 constexpr qint64 kMinParameterBytes = 1 + 4 + 4 + 4 + 1 + 1 + 4;
+
+// The stored members behind the parameters, in the stored order. A received
+// member gives only its value.
+std::array<MvMemberRef, 13> StoredMembers(MvExeAttr& a)
+{
+    return {MemberValue("FromFile", a.FromFile),
+            MemberValue("Script", a.Script),
+            MemberValue("DataFile", a.DataFile),
+            MemberValue("ReportName", a.ReportName),
+            MemberValue("ReportDesc", a.ReportDesc),
+            MemberValue("NumCopies", a.NumCopies),
+            MemberValue("InitialEditorSize", a.InitialEditorSize),
+            MemberValue("ExeSrcFile", a.ExeSrcFile),
+            MemberValue("ScrExt", a.ScrExt),
+            MemberValue("ScriptBefore", a.ScriptBefore),
+            MemberValue("ScrInSub", a.ScrInSub),
+            MemberValue("DataInSub", a.DataInSub),
+            MemberValue("IsExecuted", a.IsExecuted)};
+}
 
 }  // namespace
 
@@ -73,41 +93,7 @@ bool MvExeAttr::SetMember(MvObject* member, MvRaport* report, bool* deleteMember
         m_Parameters.push_back(*parameter);
         return true;
     }
-    const std::pair<const char*, MvInt*> ints[] = {
-        {"FromFile", &FromFile}, {"NumCopies", &NumCopies}, {"InitialEditorSize", &InitialEditorSize}};
-    for (const auto& [memberName, target] : ints) {
-        if (name == QLatin1String(memberName)) {
-            const auto* value = ExactCast<MvInt>(member);
-            if (!value)
-                return false;
-            target->value = value->value;
-            return true;
-        }
-    }
-    const std::pair<const char*, MvBool*> bools[] = {
-        {"Script", &Script}, {"ScrInSub", &ScrInSub}, {"DataInSub", &DataInSub}, {"IsExecuted", &IsExecuted}};
-    for (const auto& [memberName, target] : bools) {
-        if (name == QLatin1String(memberName)) {
-            const auto* value = ExactCast<MvBool>(member);
-            if (!value)
-                return false;
-            target->value = value->value;
-            return true;
-        }
-    }
-    const std::pair<const char*, MvString*> strings[] = {
-        {"DataFile", &DataFile},     {"ReportName", &ReportName}, {"ReportDesc", &ReportDesc},
-        {"ExeSrcFile", &ExeSrcFile}, {"ScrExt", &ScrExt},         {"ScriptBefore", &ScriptBefore}};
-    for (const auto& [memberName, target] : strings) {
-        if (name == QLatin1String(memberName)) {
-            const auto* value = ExactCast<MvString>(member);
-            if (!value)
-                return false;
-            target->value = value->value;
-            return true;
-        }
-    }
-    return false;
+    return TakeMember(StoredMembers(*this), member);
 }
 
 bool MvExeAttr::Write(MvObjectStream& stream)
@@ -124,12 +110,7 @@ bool MvExeAttr::WriteBinary(MvObjectStream& stream)
     stream << int32_t(m_Parameters.size());
     for (MvRaportParameter& parameter : m_Parameters)
         parameter.Write(stream);
-    MvObject* members[] = {&FromFile,   &Script,     &DataFile,   &ReportName,   &ReportDesc,
-                           &NumCopies,  &InitialEditorSize, &ExeSrcFile, &ScrExt, &ScriptBefore,
-                           &ScrInSub,   &DataInSub,  &IsExecuted};
-    for (MvObject* member : members)
-        member->Write(stream);
-    return stream.Ok();
+    return WriteMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvExeAttr::ReadBinary(MvObjectStream& stream)
@@ -149,35 +130,16 @@ bool MvExeAttr::ReadBinary(MvObjectStream& stream)
         parameters.push_back(parameter);
     }
     m_Parameters.swap(parameters);
-    MvObject* members[] = {&FromFile,   &Script,     &DataFile,   &ReportName,   &ReportDesc,
-                           &NumCopies,  &InitialEditorSize, &ExeSrcFile, &ScrExt, &ScriptBefore,
-                           &ScrInSub,   &DataInSub,  &IsExecuted};
-    for (MvObject* member : members)
-        member->ReadBinary(stream);
-    return stream.Ok();
+    return ReadMembersBinary(stream, StoredMembers(*this));
 }
 
 bool MvExeAttr::WriteXMLForm(MvObjectStream& stream)
 {
-    stream << MvXMLStart(QStringLiteral("MvExeAttr"));
-    if (!WriteXML(stream)) {
-        stream << MvXMLEnd();
-        return false;
-    }
-    for (MvRaportParameter& parameter : m_Parameters)
-        stream << MvXMLStart(QStringLiteral("Parameter")) << &parameter << MvXMLEnd();
-    const std::pair<const char*, MvObject*> members[] = {
-        {"FromFile", &FromFile},     {"Script", &Script},
-        {"DataFile", &DataFile},     {"ReportName", &ReportName},
-        {"ReportDesc", &ReportDesc}, {"NumCopies", &NumCopies},
-        {"InitialEditorSize", &InitialEditorSize}, {"ExeSrcFile", &ExeSrcFile},
-        {"ScrExt", &ScrExt},         {"ScriptBefore", &ScriptBefore},
-        {"ScrInSub", &ScrInSub},     {"DataInSub", &DataInSub},
-        {"IsExecuted", &IsExecuted}};
-    for (const auto& [name, member] : members)
-        stream << MvXMLStart(QLatin1String(name)) << member << MvXMLEnd();
-    stream << MvXMLEnd();
-    return true;
+    return WriteClassXML(stream, "MvExeAttr", *this, [&] {
+        for (MvRaportParameter& parameter : m_Parameters)
+            WriteMemberXML(stream, "Parameter", parameter);
+        WriteMembersXML(stream, StoredMembers(*this));
+    });
 }
 
 bool MvExeAttr::ParameterIdByName(const QString& name, int& id)
