@@ -2,7 +2,9 @@
 
 #include "MvMemberIO.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 
 QRect g_LastStoredRect;
@@ -66,8 +68,15 @@ void MvRect::Assign(const MvObject& other)
         MvObject::Assign(other);
 }
 
-int MvRect::Width() const { return std::abs(r.value - l.value); }
-int MvRect::Height() const { return std::abs(b.value - t.value); }
+// Edges read from a file may lie far apart: the distance is taken in 64 bits
+// and kept within an int.
+static int EdgeDistance(int a, int b)
+{
+    return int(std::min<long long>(std::llabs(static_cast<long long>(a) - b), INT_MAX));
+}
+
+int MvRect::Width() const { return EdgeDistance(r.value, l.value); }
+int MvRect::Height() const { return EdgeDistance(b.value, t.value); }
 
 void MvRect::FromQRect(const QRect& rect)
 {
