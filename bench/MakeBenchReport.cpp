@@ -94,10 +94,7 @@ int main(int argc, char** argv)
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        MvObjectStream stream(&buffer, objects, &report, nullptr);
-        MvFileHeader header;
-        header.Write(*stream.GetDataStream());
-        if (!report.Write(stream) || !stream.Ok()) {
+        if (!WriteReportFile(report, &buffer)) {
             std::fputs("paginor_bench_report: the report could not be written\n", stderr);
             return 1;
         }

@@ -44,10 +44,7 @@ QByteArray ReportFile(MvRaport& report)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    report.Write(stream);
+    WriteReportFile(report, &buffer);
     return bytes;
 }
 

@@ -249,3 +249,11 @@ void MvRaport::CloseChannels()
         *channel = nullptr;
     }
 }
+
+bool WriteReportFile(MvRaport& report, QIODevice* device)
+{
+    MvObjectStream stream(device, report.GetObjects(), &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    return report.Write(stream) && stream.Ok();
+}

@@ -13,6 +13,7 @@
 
 class MvCommunication;
 class MvQtRapObjects;
+class QIODevice;
 class QPaintDevice;
 class QPainter;
 
@@ -91,3 +92,7 @@ private:
     bool m_bOwnsObjects = false;
     MvQtRapObjects* m_pObjects = nullptr;
 };
+
+// Writes a whole report file as the programs save it: the header, then the
+// report with its container. False when anything could not be written.
+bool WriteReportFile(MvRaport& report, QIODevice* device);

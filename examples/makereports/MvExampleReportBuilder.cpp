@@ -159,14 +159,7 @@ bool MvReportBuilder::Save(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    {
-        MvObjectStream stream(&file, m_Objects.get(), m_Report.get(), nullptr);
-        MvFileHeader header;
-        header.Write(*stream.GetDataStream());
-        if (!m_Report->Write(stream) || !stream.Ok())
-            return false;
-    }
-    return file.commit();
+    return WriteReportFile(*m_Report, &file) && file.commit();
 }
 
 MvFontAttr MakeFont(const QString& family, int size, const QString& style, const QColor& color)
