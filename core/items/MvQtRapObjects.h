@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 class MvPageContext;
 class QPainter;
@@ -46,8 +47,10 @@ public:
     void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
                              const int growth[2], const QRect& area,
                              MvRapObject* except) override;
+    // Take the objects into the band group of the first one; a refused band
+    // leaves them where they were.
     bool AddObjects(MvRapObjectList& objects) override;
-    bool AddObject(MvRapObject* object) override;
+    bool AddObject(std::unique_ptr<MvRapObject>&& object) override;
 
     // The object list and its group boundaries. Starts are the list's end
     // when their group and all later ones are empty.
@@ -62,9 +65,9 @@ public:
     bool IsEmpty() const { return m_Objects.empty(); }
 
     // Editing. AppendObject ignores the bands; the others keep them grouped.
-    void AppendObject(MvRapObject* object);
-    // Unlinks without deleting; null when the object is not here.
-    MvRapObject* RemoveObject(MvRapObject* object);
+    void AppendObject(std::unique_ptr<MvRapObject> object);
+    // Unlinks the object and hands it back; null when it is not here.
+    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object);
     void MoveAllBy(int dx, int dy);
 
     // Repeating containers by name.

@@ -8,6 +8,7 @@
 
 #include <QRect>
 
+#include <ranges>
 #include <span>
 
 struct MvMemberRef;
@@ -110,6 +111,12 @@ protected:
 private:
     void CopyFields(const MvRapObject& other);
 };
+
+// The objects of a list, as plain pointers: for walks that neither take nor give.
+inline auto ObjectPointers(const MvRapObjectList& list)
+{
+    return list | std::views::transform([](const std::unique_ptr<MvRapObject>& o) { return o.get(); });
+}
 
 // Moves and grows a rectangle unless one of its edges would leave the 32-bit
 // range; such a change is refused whole (false) rather than wrapped.
