@@ -6,9 +6,10 @@
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRunDriver.h"
 #include "MvText.h"
 #include "MvScript.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvXMLDataHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication application(argc, argv);
     InitTypeRegistry();
+    InstallReportRun();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,7 +12,7 @@
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvText.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 
 #include <QBuffer>
 #include <QDir>

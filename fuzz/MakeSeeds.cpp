@@ -14,6 +14,7 @@
 #include "MvRapObject.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
 #include "MvScript.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvXMLDataHandler.h"
 
 #include <QBuffer>
@@ -170,6 +170,7 @@ void InitFuzzEnvironment(const char* program)
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
     InitTypeRegistry();
+    InstallReportRun();
 
     QByteArray directory = QDir::tempPath().toLocal8Bit() + "/paginor-fuzz-XXXXXX";
     if (mkdtemp(directory.data()))

@@ -1,11 +1,13 @@
 #include "MvComplex.h"
 
 #include "MvData.h"
+#include "MvExeAttr.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
-#include "MvRaport.h"
+#include "MvReceivedData.h"
+#include "MvReportAccess.h"
 #include "MvTypeRegistry.h"
 
 #include <QBuffer>
@@ -21,11 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A file written by this system stores a container's resource as a byte
-// array; a stored 24 is read back as one too.
-constexpr int kByteArrayType = 35;
-constexpr int kComplexType = 24;
 
 int AddClamped(int a, int b)
 {
@@ -104,7 +101,7 @@ void MvComplex::CopyComplexFields(const MvComplex& other)
     IsExpanded = other.IsExpanded;
 }
 
-bool MvComplex::SetMember(MvObject* member, MvRaport*, bool*)
+bool MvComplex::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     return SetItemMember(member, StoredMembers(*this));
 }
@@ -128,8 +125,8 @@ bool MvComplex::ReadBinary(MvObjectStream& stream)
     if (!read)
         return false;
     // A run reads the members per row in the repeat instead.
-    MvRaport* report = stream.GetReport();
-    if (report && report->GetExecuteOnLoad() == 1 && !report->ExeAttr.IsExecuted.value)
+    MvReportAccess* report = stream.GetReport();
+    if (report && report->GetExecuteOnLoad() == 1 && !report->GetExeAttr().IsExecuted.value)
         return true;
     return LoadMembers(stream);
 }
@@ -181,12 +178,14 @@ bool MvComplex::WriteResource(MvObjectStream& stream)
 
 QByteArray MvComplex::ResourceBytes(MvObjectStream& stream) const
 {
-    MvRaport* report = stream.GetReport();
+    MvReportAccess* report = stream.GetReport();
     if (!report || ComplexName.value.isEmpty())
         return QByteArray();
     MvNamedObjectList::iterator named;
-    if (!report->FindNamedObj(ComplexName.value, kByteArrayType, named)
-        && !report->FindNamedObj(ComplexName.value, kComplexType, named))
+    // A file written by this system stores a container's resource as a byte
+    // array; a stored 24 is read back as one too.
+    if (!report->FindNamedObj(ComplexName.value, TypeCodeByteArray, named)
+        && !report->FindNamedObj(ComplexName.value, TypeCodeComplex, named))
         return QByteArray();
     const MvByteArray* bytes = ExactCast<MvByteArray>(named->GetObject());
     return bytes ? bytes->value : QByteArray();
@@ -251,7 +250,7 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
         return true;
     if (!m_pMembers)
         m_pMembers = std::make_unique<MvRapObjectList>();
-    MvRaport* report = stream.GetReport();
+    MvReportAccess* report = stream.GetReport();
     return ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
         // The member's Ref ids find their values in this row.
         if (report)
@@ -445,7 +444,7 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
     MoveAccum[0] = MoveAccum[1] = 0;
     GrowAccum[0] = GrowAccum[1] = 0;
 
-    MvRaport* report = stream ? stream->GetReport() : nullptr;
+    MvReportAccess* report = stream ? stream->GetReport() : nullptr;
     if (!report)
         return true;
     MvReceivedData& received = report->GetReceivedData();

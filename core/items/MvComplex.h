@@ -25,7 +25,7 @@ public:
     ~MvComplex() override;
 
     // Slots of the root.
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
@@ -33,7 +33,7 @@ public:
     bool HasResource() const override;
     bool GetResourceName(QString& name) const override;
     bool WriteResource(MvObjectStream& stream) override;
-    int GetType() const override { return 24; }
+    int GetType() const override { return TypeCodeComplex; }
     MvObject* Clone() const override { return new MvComplex(*this); }
     void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
                              const int growth[2], const QRect& area,

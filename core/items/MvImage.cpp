@@ -4,7 +4,7 @@
 #include "MvNamedObject.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
-#include "MvRaport.h"
+#include "MvReportAccess.h"
 
 #include <QDataStream>
 #include <QImageReader>
@@ -15,8 +15,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int kImageType = 10;
 
 // Reads a picture with the format found in the file's contents, not its name.
 QImage ReadPictureFile(const QString& fileName, QString* format)
@@ -109,12 +107,12 @@ void MvImage::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* context)
     PrintState = PrintStateFinished;
 }
 
-bool MvImage::TakePictureFrom(MvRaport* report)
+bool MvImage::TakePictureFrom(MvReportAccess* report)
 {
     if (!report)
         return false;
     MvNamedObjectList::iterator named;
-    if (!report->FindNamedObj(FileName.value, kImageType, named))
+    if (!report->FindNamedObj(FileName.value, TypeCodeImage, named))
         return false;
     const auto* resource = ExactCast<MvImage>(named->GetObject());
     if (!resource || resource->m_Picture.isNull())
@@ -124,7 +122,7 @@ bool MvImage::TakePictureFrom(MvRaport* report)
     return true;
 }
 
-bool MvImage::SetMember(MvObject* member, MvRaport* report, bool*)
+bool MvImage::SetMember(MvObject* member, MvReportAccess* report, bool*)
 {
     if (!member)
         return false;
@@ -207,7 +205,7 @@ bool MvImage::ReadResource(MvObjectStream& stream)
     return true;
 }
 
-bool MvImage::LoadResource(MvRaport*)
+bool MvImage::LoadResource(MvReportAccess*)
 {
     if (FileName.value.isEmpty())
         return false;

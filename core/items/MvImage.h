@@ -21,7 +21,7 @@ public:
     ~MvImage() override;
 
     // Slots of the root.
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
@@ -30,9 +30,9 @@ public:
     bool GetResourceName(QString& name) const override;
     bool SetResourceName(const QString& name) override;
     bool WriteResource(MvObjectStream& stream) override;
-    bool LoadResource(MvRaport* report) override;
+    bool LoadResource(MvReportAccess* report) override;
     bool ReadResource(MvObjectStream& stream) override;
-    int GetType() const override { return 10; }
+    int GetType() const override { return TypeCodeImage; }
     MvObject* Clone() const override { return new MvImage(*this); }
 
     // Slots of page objects.
@@ -53,7 +53,7 @@ public:
 
 private:
     // Takes the picture of the report's resource named by FileName.
-    bool TakePictureFrom(MvRaport* report);
+    bool TakePictureFrom(MvReportAccess* report);
 
     QImage m_Picture;
     bool m_Loaded = false;

@@ -18,7 +18,7 @@ public:
 
     bool Write(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 29; }
+    int GetType() const override { return TypeCodePageNumber; }
     MvObject* Clone() const override { return new MvPageNumber(*this); }
     void Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context) override;
 

@@ -64,7 +64,7 @@ void MvQtRapObjects::Clear()
     m_Cursor = m_FooterStart = m_BodyStart = m_Objects.end();
 }
 
-bool MvQtRapObjects::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvQtRapObjects::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;

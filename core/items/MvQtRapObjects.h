@@ -38,12 +38,12 @@ public:
     MvQtRapObjects(const MvQtRapObjects&) = delete;
     MvQtRapObjects& operator=(const MvQtRapObjects&) = delete;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Clear() override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 14; }
+    int GetType() const override { return TypeCodeQtRapObjects; }
     void MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
                              const int growth[2], const QRect& area,
                              MvRapObject* except) override;

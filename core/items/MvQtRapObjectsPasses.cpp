@@ -7,6 +7,7 @@
 #include "MvComplex.h"
 #include "MvPageContext.h"
 #include "MvPageNumberUpdate.h"
+#include "MvTypeCodes.h"
 
 #include <QPainter>
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kComplexType = 24;
 
 const char kNoBodyError[] =
     "The paper leaves no room for the body of the report: its margins, header and footer "
@@ -274,11 +273,11 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     for (size_t i = body.size(); i-- > 0;) {
         const MvRapObject* o = body[i]->get();
         lowest[i] = lowest[i + 1];
-        if (o->IsVisible.value && o->GetType() == kComplexType)
+        if (o->IsVisible.value && o->GetType() == TypeCodeComplex)
             lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
     }
     auto isOpenComplex = [](const MvRapObject* o) {
-        return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == kComplexType;
+        return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == TypeCodeComplex;
     };
     size_t first = 0;
 

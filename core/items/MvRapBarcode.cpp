@@ -82,7 +82,7 @@ void MvRapBarcode::Draw(QPainter* painter, MvQtRapObjects*, MvPageContext* conte
     PrintState = PrintStateFinished;
 }
 
-bool MvRapBarcode::SetMember(MvObject* member, MvRaport*, bool*)
+bool MvRapBarcode::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     return SetItemMember(member, StoredMembers(*this));
 }

@@ -21,12 +21,12 @@ public:
     ~MvRapBarcode() override;
 
     // Slots of the root.
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 27; }
+    int GetType() const override { return TypeCodeRepBarcode; }
     MvObject* Clone() const override { return new MvRapBarcode(*this); }
 
     // Slots of page objects.

@@ -36,7 +36,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 33; }
+    int GetType() const override { return TypeCodeRapObject; }
     MvObject* Clone() const override { return new MvRapObject(*this); }
     bool AddObjects(MvRapObjectList& objects) override;
 

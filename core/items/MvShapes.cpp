@@ -67,7 +67,7 @@ MvFilledShape::MvFilledShape(const MvFilledShape& other) = default;
 MvFilledShape& MvFilledShape::operator=(const MvFilledShape& other) = default;
 MvFilledShape::~MvFilledShape() = default;
 
-bool MvFilledShape::SetMember(MvObject* member, MvRaport*, bool*)
+bool MvFilledShape::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     return SetItemMember(member, StoredMembers(*this));
 }
@@ -139,7 +139,7 @@ MvLine::MvLine(const MvLine& other) = default;
 MvLine& MvLine::operator=(const MvLine& other) = default;
 MvLine::~MvLine() = default;
 
-bool MvLine::SetMember(MvObject* member, MvRaport*, bool*)
+bool MvLine::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     return SetItemMember(member, StoredMembers(*this));
 }

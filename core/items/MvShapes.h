@@ -21,7 +21,7 @@ public:
     MvFilledShape& operator=(const MvFilledShape& other);
     ~MvFilledShape() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
@@ -48,7 +48,7 @@ protected:
 class MvFillRect : public MvFilledShape
 {
 public:
-    int GetType() const override { return 20; }
+    int GetType() const override { return TypeCodeFillRect; }
     MvObject* Clone() const override { return new MvFillRect(*this); }
 
 protected:
@@ -60,7 +60,7 @@ protected:
 class MvFillCircle : public MvFilledShape
 {
 public:
-    int GetType() const override { return 7; }
+    int GetType() const override { return TypeCodeFillCircle; }
     MvObject* Clone() const override { return new MvFillCircle(*this); }
 
 protected:
@@ -85,12 +85,12 @@ public:
     MvLine& operator=(const MvLine& other);
     ~MvLine() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 11; }
+    int GetType() const override { return TypeCodeLine; }
     MvObject* Clone() const override { return new MvLine(*this); }
 
     void Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context) override;

@@ -7,7 +7,7 @@
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
-#include "MvRaport.h"
+#include "MvReportAccess.h"
 #include "MvXorPreview.h"
 
 #include <QBrush>
@@ -55,7 +55,7 @@ MvFontAttr* FirstFont(MvQtRapObjects* container)
 // on a write the stream's; each falls back to the other.
 MvQtRapObjects* ReadContainer(MvObjectStream& stream)
 {
-    if (MvRaport* report = stream.GetReport(); report && report->GetObjects())
+    if (MvReportAccess* report = stream.GetReport(); report && report->GetObjects())
         return report->GetObjects();
     return stream.GetContainer();
 }
@@ -64,7 +64,7 @@ MvQtRapObjects* WriteContainer(MvObjectStream& stream)
 {
     if (MvQtRapObjects* container = stream.GetContainer())
         return container;
-    MvRaport* report = stream.GetReport();
+    MvReportAccess* report = stream.GetReport();
     return report ? report->GetObjects() : nullptr;
 }
 
@@ -145,7 +145,7 @@ void MvText::SetResumeAtom(MvTxtAtomList::iterator atom)
 
 // Member-wise reading
 
-bool MvText::SetMember(MvObject* member, MvRaport* report, bool*)
+bool MvText::SetMember(MvObject* member, MvReportAccess* report, bool*)
 {
     if (!member)
         return false;

@@ -36,12 +36,12 @@ public:
     ~MvText() override;
 
     // Slots of the root.
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 16; }
+    int GetType() const override { return TypeCodeText; }
     MvObject* Clone() const override { return new MvText(*this); }
     void BindToContainer(MvQtRapObjects* container, int flag) override;
 

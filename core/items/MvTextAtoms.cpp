@@ -111,7 +111,7 @@ MvAddText::MvAddText(const MvAddText& other) = default;
 MvAddText& MvAddText::operator=(const MvAddText& other) = default;
 MvAddText::~MvAddText() = default;
 
-bool MvAddText::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvAddText::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member || !MvObject::SetMember(member, report, deleteMember))
         return false;

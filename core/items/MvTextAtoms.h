@@ -35,7 +35,7 @@ public:
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 17; }
+    int GetType() const override { return TypeCodeTxtAtom; }
     MvObject* Clone() const override { return new MvTxtAtom(*this); }
     // With a container and a non-zero flag, refers to the equal entry of that
     // container's font table, adding one when it has none.
@@ -78,12 +78,12 @@ public:
     MvAddText& operator=(const MvAddText& other);
     ~MvAddText() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 5; }
+    int GetType() const override { return TypeCodeAddText; }
     MvObject* Clone() const override { return new MvAddText(*this); }
     // The font index is resolved by the reader; nothing to rebind.
     void BindToContainer(MvQtRapObjects*, int) override {}

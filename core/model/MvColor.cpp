@@ -32,7 +32,7 @@ MvQColor::MvQColor(const MvQColor& other) = default;
 MvQColor& MvQColor::operator=(const MvQColor& other) = default;
 MvQColor::~MvQColor() = default;
 
-bool MvQColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvQColor::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
@@ -84,7 +84,7 @@ MvColor::MvColor(const MvColor& other) = default;
 MvColor& MvColor::operator=(const MvColor& other) = default;
 MvColor::~MvColor() = default;
 
-bool MvColor::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvColor::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }

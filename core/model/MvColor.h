@@ -17,12 +17,12 @@ public:
     MvQColor& operator=(const MvQColor& other);
     ~MvQColor() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 13; }
+    int GetType() const override { return TypeCodeQColor; }
     MvObject* Clone() const override { return new MvQColor(*this); }
 
     QColor ToQColor() const;
@@ -47,12 +47,12 @@ public:
     MvColor& operator=(const MvColor& other);
     ~MvColor() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 6; }
+    int GetType() const override { return TypeCodeColor; }
     MvObject* Clone() const override { return new MvColor(*this); }
 
     MvQColor Color;

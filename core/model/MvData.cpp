@@ -1,11 +1,11 @@
 #include "MvData.h"
 
 #include "MvExeAttr.h"
-#include "MvRaport.h"
+#include "MvReportAccess.h"
 
 MvBaseData::~MvBaseData() = default;
 
-bool MvBaseData::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member)
         return false;
@@ -74,7 +74,7 @@ void MvBaseData::MoveChildrenTo(MvBaseData& target)
 
 MvTable::~MvTable() = default;
 
-bool MvTable::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvTable::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member)
         return false;

@@ -19,7 +19,7 @@ public:
     MvBaseData& operator=(const MvBaseData&) = delete;
     ~MvBaseData() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
 
     virtual MvDataRow* FirstRow();
     virtual MvDataRow* NextRow();
@@ -43,14 +43,14 @@ private:
 class MvData : public MvBaseData
 {
 public:
-    int GetType() const override { return 30; }
+    int GetType() const override { return TypeCodeData; }
 };
 
 // One row of a table.
 class MvDataRow : public MvBaseData
 {
 public:
-    int GetType() const override { return 25; }
+    int GetType() const override { return TypeCodeDataRow; }
 };
 
 // A table: named values like a data set, and its rows with a cursor.
@@ -59,8 +59,8 @@ class MvTable : public MvBaseData
 public:
     ~MvTable() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
-    int GetType() const override { return 34; }
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
+    int GetType() const override { return TypeCodeTable; }
 
     // The first row, and the cursor back on it; null without rows.
     MvDataRow* FirstRow() override;

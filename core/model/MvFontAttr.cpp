@@ -23,7 +23,7 @@ MvFontAttr::MvFontAttr(const MvFontAttr& other) = default;
 MvFontAttr& MvFontAttr::operator=(const MvFontAttr& other) = default;
 MvFontAttr::~MvFontAttr() = default;
 
-bool MvFontAttr::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvFontAttr::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!MvObject::SetMember(member, report, deleteMember) || !member)
         return false;

@@ -16,12 +16,12 @@ public:
     MvFontAttr& operator=(const MvFontAttr& other);
     ~MvFontAttr() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 8; }
+    int GetType() const override { return TypeCodeFontAttr; }
     MvObject* Clone() const override { return new MvFontAttr(*this); }
 
     // Font, background colour and pen onto the painter; always true.

@@ -145,7 +145,7 @@ inline bool ReadObjectBinary(MvObject& object, MvObjectStream& stream, MvMembers
     return true;
 }
 
-inline bool SetObjectMember(MvObject& object, MvObject* member, MvRaport* report,
+inline bool SetObjectMember(MvObject& object, MvObject* member, MvReportAccess* report,
                             bool* deleteMember, MvMembers members)
 {
     if (!object.MvObject::SetMember(member, report, deleteMember) || !member)

@@ -3,15 +3,6 @@
 #include "MvObjectStream.h"
 #include "MvTypeRegistry.h"
 
-namespace {
-
-// A repeating container's body has the form of a byte array and is stored
-// and read back as one.
-constexpr int kComplexType = 24;
-constexpr int kByteArrayType = 35;
-
-}  // namespace
-
 MvNamedObject::MvNamedObject() : NamedObjName(QStringLiteral("")) {}
 
 MvNamedObject::MvNamedObject(const QString& name, int type)
@@ -72,7 +63,7 @@ void MvNamedObject::DeleteOwnedObject()
     m_Object = nullptr;
 }
 
-bool MvNamedObject::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvNamedObject::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member)
         return false;
@@ -113,8 +104,10 @@ bool MvNamedObject::WriteBinary(MvObjectStream& stream)
 {
     MvObject::WriteBinary(stream);
     MvInt storedType(NamedObjType);
-    if (storedType.value == kComplexType)
-        storedType.value = kByteArrayType;
+    // A repeating container's body has the form of a byte array and is
+    // stored and read back as one.
+    if (storedType.value == TypeCodeComplex)
+        storedType.value = TypeCodeByteArray;
     storedType.Write(stream);
     NamedObjName.Write(stream);
     stream << uint8_t(m_Object ? 1 : 0);
@@ -138,7 +131,7 @@ bool MvNamedObject::ReadBinary(MvObjectStream& stream)
         return true;
     DeleteOwnedObject();
     MvObject* object = nullptr;
-    if (NamedObjType.value == kComplexType) {
+    if (NamedObjType.value == TypeCodeComplex) {
         auto* bytes = new MvByteArray;
         bytes->isResource = true;
         object = bytes;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <list>
+
 // One named embedded resource of a report: the resource's name, the type
 // code of the object that carries it, and that object, either pointed to (a
 // page object about to be written) or owned (read from a file).
@@ -20,12 +22,12 @@ public:
     MvNamedObject& operator=(const MvNamedObject& other);
     ~MvNamedObject() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 32; }
+    int GetType() const override { return TypeCodeNamedObject; }
     MvObject* Clone() const override { return new MvNamedObject(*this); }
 
     MvObject* GetObject() const { return m_Object; }
@@ -41,3 +43,5 @@ private:
     MvObject* m_Object = nullptr;
     bool m_Owns = true;
 };
+
+using MvNamedObjectList = std::list<MvNamedObject>;

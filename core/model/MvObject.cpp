@@ -1,9 +1,8 @@
 #include "MvObject.h"
 
 #include "MvObjectStream.h"
-#include "MvRaport.h"
 #include "MvReceivedData.h"
-#include "MvRunDiagnostics.h"
+#include "MvReportAccess.h"
 #include "MvValues.h"
 
 MvObject::MvObject() = default;
@@ -11,7 +10,7 @@ MvObject::MvObject(const MvObject& other) = default;
 MvObject& MvObject::operator=(const MvObject& other) = default;
 MvObject::~MvObject() = default;
 
-bool MvObject::SetMember(MvObject* member, MvRaport*, bool*)
+bool MvObject::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     if (!member || member->GetName() != QLatin1String("Ref"))
         return true;
@@ -69,9 +68,9 @@ bool MvObject::GetResourceName(QString&) const { return false; }
 bool MvObject::SetResourceName(const QString&) { return false; }
 bool MvObject::WriteResource(MvObjectStream&) { return false; }
 bool MvObject::ResourceReserved(int) { return false; }
-bool MvObject::LoadResource(MvRaport*) { return false; }
+bool MvObject::LoadResource(MvReportAccess*) { return false; }
 bool MvObject::ReadResource(MvObjectStream&) { return false; }
-int MvObject::GetType() const { return 0; }
+int MvObject::GetType() const { return TypeCodeNone; }
 MvObject* MvObject::Clone() const { return new MvObject; }
 void MvObject::BindToContainer(MvQtRapObjects*, int) {}
 void MvObject::MoveMoveableObjects(MvObjectStream*, QPainter*, const int[2], const int[2],
@@ -101,14 +100,14 @@ bool MvObject::WriteXML(MvObjectStream& stream)
 
 bool MvObject::ResolveRef(MvObjectStream& stream)
 {
-    MvRaport* report = stream.GetReport();
+    MvReportAccess* report = stream.GetReport();
     if (!report || m_Ref == -1 || report->GetExecuteOnLoad() != 1)
         return true;
     MvObject* item = nullptr;
     if (!report->GetReceivedData().FindById(m_Ref, &item) || !item)
         return true;
     if (!IsSameClass(*this, *item)) {
-        ReportTypeMismatch(report, this, item, m_Ref);
+        report->ReportTypeMismatch(this, item, m_Ref);
         return false;
     }
     Assign(*item);

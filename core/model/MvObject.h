@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MvTypeCodes.h"
+
 #include <QRect>
 #include <QString>
 
@@ -8,7 +10,7 @@
 #include <typeinfo>
 
 class MvObjectStream;
-class MvRaport;
+class MvReportAccess;
 class MvQtRapObjects;
 class MvRapObject;
 class QPainter;
@@ -27,7 +29,7 @@ public:
     MvObject& operator=(const MvObject& other);
     virtual ~MvObject();
 
-    virtual bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember);
+    virtual bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember);
     virtual bool FromString(const QString& text);
     virtual bool Write(MvObjectStream& stream);
     virtual bool ReadBinary(MvObjectStream& stream);
@@ -40,7 +42,7 @@ public:
     virtual bool SetResourceName(const QString& name);
     virtual bool WriteResource(MvObjectStream& stream);
     virtual bool ResourceReserved(int reserved);
-    virtual bool LoadResource(MvRaport* report);
+    virtual bool LoadResource(MvReportAccess* report);
     virtual bool ReadResource(MvObjectStream& stream);
     virtual int GetType() const;
     virtual MvObject* Clone() const;

@@ -15,7 +15,7 @@ std::unique_ptr<QDataStream> MakeReportDataStream(QIODevice* device)
     return stream;
 }
 
-MvObjectStream::MvObjectStream(QIODevice* device, MvQtRapObjects* container, MvRaport* report,
+MvObjectStream::MvObjectStream(QIODevice* device, MvQtRapObjects* container, MvReportAccess* report,
                                MvPageContext* context)
     : m_Container(container), m_Report(report), m_PageContext(context), m_Mode(Binary)
 {

@@ -11,7 +11,7 @@
 
 class MvObject;
 class MvQtRapObjects;
-class MvRaport;
+class MvReportAccess;
 class MvPageContext;
 class QIODevice;
 
@@ -43,7 +43,7 @@ public:
     enum Mode { XmlListing = 1, RefTest = 2, RefClear = 3, Binary = 4 };
 
     // A binary stream on an open device.
-    MvObjectStream(QIODevice* device, MvQtRapObjects* container, MvRaport* report,
+    MvObjectStream(QIODevice* device, MvQtRapObjects* container, MvReportAccess* report,
                    MvPageContext* context);
     // An object listing on an open device; writes the XML declaration at once.
     MvObjectStream(QIODevice* device, MvQtRapObjects* container);
@@ -62,8 +62,9 @@ public:
 
     MvQtRapObjects* GetContainer() const { return m_Container; }
     void SetContainer(MvQtRapObjects* container) { m_Container = container; }
-    MvRaport* GetReport() const { return m_Report; }
-    void SetReport(MvRaport* report) { m_Report = report; }
+    // The document the stream reads for, when it reads a report.
+    MvReportAccess* GetReport() const { return m_Report; }
+    void SetReport(MvReportAccess* report) { m_Report = report; }
     MvPageContext* GetPageContext() const { return m_PageContext; }
     void SetPageContext(MvPageContext* context) { m_PageContext = context; }
 
@@ -119,7 +120,7 @@ private:
     std::unique_ptr<QTextStream> m_TextStream;
     QDataStream* m_DataStream = nullptr;
     std::unique_ptr<QDataStream> m_OwnDataStream;
-    MvRaport* m_Report = nullptr;
+    MvReportAccess* m_Report = nullptr;
     MvPageContext* m_PageContext = nullptr;
     int m_Mode = Binary;
     int m_SearchedId = -1;

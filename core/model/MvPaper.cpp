@@ -67,7 +67,7 @@ MvPaperSize::MvPaperSize(const MvPaperSize& other) = default;
 MvPaperSize& MvPaperSize::operator=(const MvPaperSize& other) = default;
 MvPaperSize::~MvPaperSize() = default;
 
-bool MvPaperSize::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvPaperSize::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }
@@ -113,7 +113,7 @@ MvPaper::MvPaper(const MvPaper& other) = default;
 MvPaper& MvPaper::operator=(const MvPaper& other) = default;
 MvPaper::~MvPaper() = default;
 
-bool MvPaper::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvPaper::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }

@@ -18,12 +18,12 @@ public:
     MvPaperSize& operator=(const MvPaperSize& other);
     ~MvPaperSize() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 12; }
+    int GetType() const override { return TypeCodePaperSize; }
     MvObject* Clone() const override { return new MvPaperSize(*this); }
 
     MvInt Index;
@@ -42,12 +42,12 @@ public:
     MvPaper& operator=(const MvPaper& other);
     ~MvPaper() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 19; }
+    int GetType() const override { return TypeCodePaper; }
     MvObject* Clone() const override { return new MvPaper(*this); }
 
     // Orientation and the page size of Size's Index onto the printer, output

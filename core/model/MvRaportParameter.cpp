@@ -41,7 +41,7 @@ MvRaportParameter& MvRaportParameter::operator=(const MvRaportParameter& other)
 
 MvRaportParameter::~MvRaportParameter() = default;
 
-bool MvRaportParameter::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvRaportParameter::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member || !MvObject::SetMember(member, report, deleteMember))
         return false;

@@ -19,11 +19,11 @@ public:
     MvRaportParameter& operator=(const MvRaportParameter& other);
     ~MvRaportParameter() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 22; }
+    int GetType() const override { return TypeCodeReportParameter; }
 
     bool operator==(const MvRaportParameter& other) const;
     bool operator<(const MvRaportParameter& other) const;

@@ -24,7 +24,7 @@ MvRect::MvRect(const MvRect& other) = default;
 MvRect& MvRect::operator=(const MvRect& other) = default;
 MvRect::~MvRect() = default;
 
-bool MvRect::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvRect::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     return SetObjectMember(*this, member, report, deleteMember, StoredMembers(*this));
 }

@@ -15,12 +15,12 @@ public:
     MvRect& operator=(const MvRect& other);
     ~MvRect() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 18; }
+    int GetType() const override { return TypeCodeRect; }
     MvObject* Clone() const override { return new MvRect(*this); }
 
     // |r - l| and |b - t|, without the QRect "+1".

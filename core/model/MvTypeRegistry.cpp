@@ -1,68 +1,43 @@
 #include "MvTypeRegistry.h"
 
-#include "MvColor.h"
-#include "MvComplex.h"
-#include "MvPageNumber.h"
-#include "MvData.h"
-#include "MvExeAttr.h"
-#include "MvFontAttr.h"
-#include "MvImage.h"
-#include "MvNamedObject.h"
 #include "MvObject.h"
-#include "MvPaper.h"
-#include "MvQtRapObjects.h"
-#include "MvRapBarcode.h"
-#include "MvRaport.h"
-#include "MvRaportParameter.h"
-#include "MvRect.h"
-#include "MvScript.h"
-#include "MvShapes.h"
-#include "MvText.h"
-#include "MvTextAtoms.h"
-#include "MvValues.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
+// Filled once at start and only read afterwards: every reader of a file or a
+// data document makes its objects through it.
 std::vector<MvTypeEntry> g_TypeRegistry;
+// The factories by code, for the readers' type bytes.
+std::array<MvObjectFactory, TypeCodeByteArray + 1> g_Factories{};
 
-void FillTypeRegistry()
-{
-    static const MvTypeEntry entries[] = {
-        {QStringLiteral("boolean"), 1},        {QStringLiteral("int"), 2},
-        {QStringLiteral("string"), 3},         {QStringLiteral("unsignedLong"), 4},
-        {QStringLiteral("MvAddText"), 5},      {QStringLiteral("MvColor"), 6},
-        {QStringLiteral("MvFillCircle"), 7},   {QStringLiteral("MvFontAttr"), 8},
-        {QStringLiteral("MvImage"), 10},       {QStringLiteral("MvLine"), 11},
-        {QStringLiteral("MvPaperSize"), 12},   {QStringLiteral("MvQColor"), 13},
-        {QStringLiteral("MvQtRapObjects"), 14}, {QStringLiteral("MvReport"), 15},
-        {QStringLiteral("MvText"), 16},        {QStringLiteral("MvTxtAtom"), 17},
-        {QStringLiteral("MvRect"), 18},        {QStringLiteral("MvPaper"), 19},
-        {QStringLiteral("MvFillRect"), 20},    {QStringLiteral("MvExeAttr"), 21},
-        {QStringLiteral("MvReportParameter"), 22}, {QStringLiteral("MvPointer"), 23},
-        {QStringLiteral("MvComplex"), 24},     {QStringLiteral("MvDataRow"), 25},
-        {QStringLiteral("MvRepBarcode"), 27},  {QStringLiteral("float"), 28},
-        {QStringLiteral("MvPageNumber"), 29},  {QStringLiteral("MvData"), 30},
-        {QStringLiteral("MvScript"), 31},      {QStringLiteral("MvNamedObject"), 32},
-        {QStringLiteral("MvByteArray"), 35},   {QStringLiteral("MvTable"), 34},
-    };
-    g_TypeRegistry.assign(std::begin(entries), std::end(entries));
-    // Qt's "less than" compares UTF-16 code units, so capitalised names come first.
-    std::stable_sort(g_TypeRegistry.begin(), g_TypeRegistry.end(),
-                     [](const MvTypeEntry& a, const MvTypeEntry& b) { return a.name < b.name; });
-}
+bool IsFactoryCode(int code) { return code >= 0 && code < int(g_Factories.size()); }
 
 }  // namespace
 
 const std::vector<MvTypeEntry>& TypeRegistry() { return g_TypeRegistry; }
 
-bool InitTypeRegistry()
+void InstallTypeRegistry(std::span<const MvTypeRow> rows)
 {
     // Filling twice would list every entry twice.
-    if (g_TypeRegistry.empty())
-        FillTypeRegistry();
-    return true;
+    if (!g_TypeRegistry.empty())
+        return;
+    for (const MvTypeRow& row : rows) {
+        g_TypeRegistry.push_back({QString::fromLatin1(row.name), row.code});
+        if (row.create && IsFactoryCode(row.code))
+            g_Factories[std::size_t(row.code)] = row.create;
+    }
+    // Qt's "less than" compares UTF-16 code units, so capitalised names come first.
+    std::stable_sort(g_TypeRegistry.begin(), g_TypeRegistry.end(),
+                     [](const MvTypeEntry& a, const MvTypeEntry& b) { return a.name < b.name; });
+}
+
+void InstallTypeFactory(MvTypeCode code, MvObjectFactory create)
+{
+    if (IsFactoryCode(code))
+        g_Factories[std::size_t(code)] = create;
 }
 
 QString TypeNameFromCode(int code)
@@ -80,40 +55,9 @@ QString TypeNameOf(const MvObject* object)
 
 MvObject* CreateObject(int code)
 {
-    switch (code) {
-    case 1: return new MvBool;
-    case 2: return new MvInt;
-    case 3: return new MvString;
-    case 4: return new MvULong;
-    case 5: return new MvAddText;
-    case 6: return new MvColor;
-    case 7: return new MvFillCircle;
-    case 8: return new MvFontAttr;
-    case 10: return new MvImage;
-    case 11: return new MvLine;
-    case 12: return new MvPaperSize;
-    case 13: return new MvQColor;
-    case 14: return new MvQtRapObjects;
-    case 15: return new MvRaport;
-    case 16: return new MvText;
-    case 17: return new MvTxtAtom;
-    case 18: return new MvRect;
-    case 19: return new MvPaper;
-    case 20: return new MvFillRect;
-    case 21: return new MvExeAttr;
-    case 22: return new MvRaportParameter;
-    case 24: return new MvComplex;
-    case 25: return new MvDataRow;
-    case 27: return new MvRapBarcode;
-    case 28: return new MvFloat;
-    case 29: return new MvPageNumber;
-    case 30: return new MvData;
-    case 31: return new MvScript;
-    case 32: return new MvNamedObject;
-    case 34: return new MvTable;
-    case 35: return new MvByteArray;
-    default: return nullptr;
-    }
+    if (!IsFactoryCode(code) || !g_Factories[std::size_t(code)])
+        return nullptr;
+    return g_Factories[std::size_t(code)]();
 }
 
 MvObject* CreateObjectByName(const QString& name)

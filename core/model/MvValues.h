@@ -23,7 +23,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 1; }
+    int GetType() const override { return TypeCodeBool; }
     MvObject* Clone() const override { return new MvBool(*this); }
 
     bool value = false;
@@ -43,7 +43,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 2; }
+    int GetType() const override { return TypeCodeInt; }
     MvObject* Clone() const override { return new MvInt(*this); }
 
     // The last value any MvInt read from a binary stream, before binding.
@@ -66,7 +66,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 3; }
+    int GetType() const override { return TypeCodeString; }
     MvObject* Clone() const override { return new MvString(*this); }
 
     QString value;  // null until set
@@ -85,7 +85,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 4; }
+    int GetType() const override { return TypeCodeULong; }
     MvObject* Clone() const override { return new MvULong(*this); }
 
     uint32_t value = 0;
@@ -105,7 +105,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 28; }
+    int GetType() const override { return TypeCodeFloat; }
     MvObject* Clone() const override { return new MvFloat(*this); }
 
     float value = 0.0f;
@@ -126,7 +126,7 @@ public:
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
     void Assign(const MvObject& other) override;
-    int GetType() const override { return 35; }
+    int GetType() const override { return TypeCodeByteArray; }
     MvObject* Clone() const override { return new MvByteArray(*this); }
 
     bool HasResource() const override { return isResource; }

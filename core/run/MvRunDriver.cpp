@@ -3,8 +3,10 @@
 #include "MvCommunication.h"
 #include "MvExeAttr.h"
 #include "MvRaport.h"
+#include "MvRunChannels.h"
 #include "MvRunDiagnostics.h"
 #include "MvScript.h"
+#include "MvTypeRegistry.h"
 #include "MvXMLDataHandler.h"
 
 #include <QBuffer>
@@ -103,44 +105,44 @@ void MvRunDriver::WriteScriptFileIfMissing(const QString& path)
 bool MvRunDriver::RunDataExchange()
 {
     MvExeAttr& attributes = m_oReport.GetExeAttr();
+    MvRunChannels& channels = MvRunChannels::Of(m_oReport);
     const MvRunContext run = ReportRunContext(&m_oReport);
     const int mode = attributes.FromFile.value;
     const bool script = attributes.Script.value;
 
     if (mode != TransferModeFile && mode != TransferModeExportedFun && mode != TransferModeNothing
-        && !m_oReport.m_pClientChannel) {
-        m_oReport.m_pClientChannel = std::make_unique<MvCommunication>(true);
-        CheckChannelCreated(run, *m_oReport.m_pClientChannel);
+        && !channels.client) {
+        channels.client = std::make_unique<MvCommunication>(true);
+        CheckChannelCreated(run, *channels.client);
     }
 
-    if (script && !m_oReport.m_pScriptChannel) {
+    if (script && !channels.script) {
         const QString path = ScriptFilePath(m_oReport.GetReportPath(), attributes);
         // An ending that names another folder is refused, not followed.
         if (!IsPlainNamePart(attributes.ScrExt.value))
             FailRun(run, ScriptFileError(path));
         WriteScriptFileIfMissing(path);
-        m_oReport.m_pScriptChannel =
-            std::make_unique<MvCommunication>(1, InterpreterProgram(attributes), path);
-        CheckChannelCreated(run, *m_oReport.m_pScriptChannel);
+        channels.script = std::make_unique<MvCommunication>(1, InterpreterProgram(attributes), path);
+        CheckChannelCreated(run, *channels.script);
     }
 
     if (mode == TransferModePipe)
-        ReadChannelData(m_oReport.m_pClientChannel.get(), false);
+        ReadChannelData(channels.client.get(), false);
     else if (mode == TransferModeFile)
         ReadDataFile();
     // The interpreter gets the parts forwarded to it, or three spaces.
-    if (m_oReport.m_pScriptChannel) {
-        m_oReport.m_pScriptChannel->Flush();
-        CheckChannelClosed(run, *m_oReport.m_pScriptChannel);
+    if (channels.script) {
+        channels.script->Flush();
+        CheckChannelClosed(run, *channels.script);
     }
 
     if (script) {
-        if (!m_oReport.m_pScriptChannel)
+        if (!channels.script)
             return false;
-        ReadChannelData(m_oReport.m_pScriptChannel.get(), true);
-        if (m_oReport.m_pClientChannel) {
-            m_oReport.m_pClientChannel->Flush();
-            CheckChannelClosed(run, *m_oReport.m_pClientChannel);
+        ReadChannelData(channels.script.get(), true);
+        if (channels.client) {
+            channels.client->Flush();
+            CheckChannelClosed(run, *channels.client);
         }
     }
 
@@ -189,4 +191,13 @@ bool MvRunDriver::ReadDataFile()
 bool RunReportDataExchange(MvRaport& report)
 {
     return MvRunDriver(report).RunDataExchange();
+}
+
+void InstallReportRun()
+{
+    MvRaport::SetDataExchange(RunReportDataExchange);
+    MvRaport::SetTypeMismatchReport([](MvRaport& report, MvObject* object, MvObject* item, int id) {
+        ReportTypeMismatch(&report, object, item, id);
+    });
+    InstallTypeFactory(TypeCodeScript, [] { return static_cast<MvObject*>(new MvScript); });
 }

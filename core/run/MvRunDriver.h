@@ -38,3 +38,9 @@ private:
 
 // The exchange that a read for execution runs.
 bool RunReportDataExchange(MvRaport& report);
+
+// Hands the run down to the layers below it, for every report of the
+// process: the data exchange and the type-mismatch report of a read for
+// execution, and the factory of the script part of data documents. Every
+// program that runs reports calls it once at start.
+void InstallReportRun();

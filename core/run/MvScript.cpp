@@ -2,8 +2,9 @@
 
 #include "MvCommunication.h"
 #include "MvRaport.h"
+#include "MvRunChannels.h"
 
-bool MvScript::SetMember(MvObject*, MvRaport*, bool*)
+bool MvScript::SetMember(MvObject*, MvReportAccess*, bool*)
 {
     return true;
 }
@@ -18,10 +19,11 @@ void MvScript::BeginForward(MvRaport* report, int source)
     ++m_nDepth;
     m_pTarget = nullptr;
     if (report) {
+        MvRunChannels& channels = MvRunChannels::Of(*report);
         if (source == SourceDataFile || source == SourceClient)
-            m_pTarget = report->m_pScriptChannel.get();
+            m_pTarget = channels.script.get();
         else if (source == SourceScriptReply)
-            m_pTarget = report->m_pClientChannel.get();
+            m_pTarget = channels.client.get();
     }
     if (!m_pTarget)
         return;

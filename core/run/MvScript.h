@@ -5,6 +5,7 @@
 #include <QString>
 
 class MvCommunication;
+class MvRaport;
 
 // A part of a data document meant for the other party of a run: the starting
 // program's parts go to the report's script, the script's parts back to the
@@ -22,9 +23,9 @@ public:
     };
 
     // Takes nothing: the caller deletes the member.
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
-    int GetType() const override { return 31; }
+    int GetType() const override { return TypeCodeScript; }
 
     // The script element has begun: picks the channel for the source and
     // opens "o" and "MvScript" on it. Without a channel the part is dropped.

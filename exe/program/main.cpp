@@ -7,7 +7,8 @@
 #include "MvPrinterDefaults.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
-#include "MvTypeRegistry.h"
+#include "MvRunDriver.h"
+#include "MvTypeTable.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
 
     QGuiApplication app(argc, argv);
     InitTypeRegistry();
+    InstallReportRun();
 
     const QString reportPath = QString::fromLocal8Bit(argv[1]);
     QFile file(reportPath);

@@ -9,6 +9,7 @@
 #include "MvText.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "ObjectListSupport.h"
 #include "RunTestSupport.h"
 

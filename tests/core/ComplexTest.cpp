@@ -5,6 +5,7 @@
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
 #include "ObjectListSupport.h"

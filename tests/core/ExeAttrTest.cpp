@@ -1,5 +1,6 @@
 #include "MvExeAttr.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "ObjectBytes.h"
 
 #include <gtest/gtest.h>

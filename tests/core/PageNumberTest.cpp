@@ -1,6 +1,7 @@
 #include "MvPageNumber.h"
 #include "MvPageNumberUpdate.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "ObjectBytes.h"
 #include "TextSupport.h"
 

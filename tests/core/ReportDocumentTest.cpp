@@ -7,6 +7,7 @@
 #include "MvRapObject.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
 #include "ObjectListSupport.h"

@@ -6,7 +6,7 @@
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "RunTestSupport.h"
 
 #include <gtest/gtest.h>

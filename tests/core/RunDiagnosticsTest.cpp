@@ -3,7 +3,7 @@
 #include "MvRegistry.h"
 #include "MvRunDiagnostics.h"
 #include "MvSystemError.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvRaport.h"
+#include "MvRunChannels.h"
 #include "MvRunDriver.h"
-#include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 #include "RunTestSupport.h"
 
@@ -109,8 +110,8 @@ TEST_F(RunDriverTest, WithoutInputNothingIsReceived)
         Attributes().FromFile.value = mode;
         EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange()) << mode;
         EXPECT_FALSE(m_Report.GetReceivedData().HasData()) << mode;
-        EXPECT_EQ(m_Report.m_pClientChannel, nullptr);
-        EXPECT_EQ(m_Report.m_pScriptChannel, nullptr);
+        EXPECT_EQ(MvRunChannels::Of(m_Report).client, nullptr);
+        EXPECT_EQ(MvRunChannels::Of(m_Report).script, nullptr);
     }
     EXPECT_FALSE(QFile::exists(LogFile()));
 }
@@ -198,7 +199,7 @@ TEST_F(RunDriverTest, ScriptGetsItsPartsAndItsReplyIsAdded)
         EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange()) << c.what;
         EXPECT_EQ(QString::fromUtf8(ReadAll(ScriptInput())), c.scriptInput) << c.what;
         EXPECT_EQ(ReceivedTitle(), QStringLiteral("from script")) << c.what;
-        EXPECT_EQ(m_Report.m_pScriptChannel, nullptr) << c.what;
+        EXPECT_EQ(MvRunChannels::Of(m_Report).script, nullptr) << c.what;
     }
     EXPECT_FALSE(QFile::exists(LogFile()));
 }

@@ -1,6 +1,7 @@
 #include "MvObject.h"
 #include "MvRapObject.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "MvRaport.h"
 #include "MvStreamTestSupport.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,10 @@
 #include "MvCommunication.h"
 #include "MvData.h"
 #include "MvRaport.h"
+#include "MvRunChannels.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
+#include "MvTypeTable.h"
 #include "MvValues.h"
 #include "MvXMLDataHandler.h"
 #include "RunTestSupport.h"
@@ -264,9 +266,9 @@ TEST_F(XMLDataHandlerTest, ScriptPartsReachTheirChannelUnparsed)
         {"another source drops the part", hello, MvScript::SourceOther, QStringLiteral("   ")},
     };
     for (const auto& c : cases) {
-        m_Report.m_pScriptChannel.reset(EchoChannel());
+        MvRunChannels::Of(m_Report).script.reset(EchoChannel());
         EXPECT_EQ(Parse(c.document, false, c.source), QString()) << c.what;
-        EXPECT_EQ(Received(*m_Report.m_pScriptChannel), c.received) << c.what;
+        EXPECT_EQ(Received(*MvRunChannels::Of(m_Report).script), c.received) << c.what;
         // The part itself is never received data; the other items are.
         for (int i = 0; Data() && i < Data()->ChildCount(); ++i)
             EXPECT_EQ(ExactCast<MvScript>(Data()->Child(i)), nullptr) << c.what;
@@ -283,13 +285,13 @@ TEST_F(XMLDataHandlerTest, ScriptReplyPartsGoToTheStartingProgram)
 {
     // A parent-side channel stands in for the client channel here: what
     // matters is which of the two channels a reply's part is written to.
-    m_Report.m_pClientChannel.reset(EchoChannel());
-    m_Report.m_pScriptChannel.reset(EchoChannel());
+    MvRunChannels::Of(m_Report).client.reset(EchoChannel());
+    MvRunChannels::Of(m_Report).script.reset(EchoChannel());
     const QString reply = QStringLiteral("<o><MvData><s><MvScript><o><string>Hi</string></o></MvScript></s>"
                                          "</MvData></o>");
     EXPECT_EQ(Parse(reply, true, MvScript::SourceScriptReply), QString());
-    EXPECT_EQ(Received(*m_Report.m_pScriptChannel), QStringLiteral("   "));
-    EXPECT_EQ(Received(*m_Report.m_pClientChannel),
+    EXPECT_EQ(Received(*MvRunChannels::Of(m_Report).script), QStringLiteral("   "));
+    EXPECT_EQ(Received(*MvRunChannels::Of(m_Report).client),
               Declaration + QStringLiteral("<o><MvScript><o><string>Hi</string></o></MvScript></o>"));
 }
 

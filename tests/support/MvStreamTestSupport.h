@@ -13,7 +13,7 @@
 // Small helpers for tests of the object forms.
 
 // The binary form of an object, as a report file would hold it.
-inline QByteArray ToBinary(MvObject& object, MvRaport* report = nullptr)
+inline QByteArray ToBinary(MvObject& object, MvReportAccess* report = nullptr)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -26,7 +26,7 @@ inline QByteArray ToBinary(MvObject& object, MvRaport* report = nullptr)
 }
 
 // Reads an object back from its binary form; false when the read failed.
-inline bool FromBinary(MvObject& object, const QByteArray& bytes, MvRaport* report = nullptr)
+inline bool FromBinary(MvObject& object, const QByteArray& bytes, MvReportAccess* report = nullptr)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);

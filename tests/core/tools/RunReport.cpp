@@ -6,7 +6,8 @@
 #include "MvObjectStream.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
-#include "MvTypeRegistry.h"
+#include "MvRunDriver.h"
+#include "MvTypeTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     InitTypeRegistry();
+    InstallReportRun();
     const QString path = QString::fromLocal8Bit(argv[1]);
     QFile file(path);
     file.open(QIODevice::ReadOnly);

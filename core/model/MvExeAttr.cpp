@@ -81,7 +81,7 @@ void MvExeAttr::CopyMembers(const MvExeAttr& other)
         m_Parameters.push_back(parameter);
 }
 
-bool MvExeAttr::SetMember(MvObject* member, MvRaport* report, bool* deleteMember)
+bool MvExeAttr::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
     if (!member || !MvObject::SetMember(member, report, deleteMember))
         return false;

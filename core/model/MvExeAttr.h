@@ -27,11 +27,11 @@ public:
     MvExeAttr& operator=(const MvExeAttr& other);
     ~MvExeAttr() override;
 
-    bool SetMember(MvObject* member, MvRaport* report, bool* deleteMember) override;
+    bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember) override;
     bool Write(MvObjectStream& stream) override;
     bool ReadBinary(MvObjectStream& stream) override;
     bool WriteBinary(MvObjectStream& stream) override;
-    int GetType() const override { return 21; }
+    int GetType() const override { return TypeCodeExeAttr; }
 
     // Look-ups; each sets the comparison key of parameters as it searches.
     bool ParameterIdByName(const QString& name, int& id);

@@ -1,26 +1,33 @@
 #include "MvRaport.h"
 
-#include "MvCommunication.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
-#include "MvRunDriver.h"
 
 #include <QPainter>
 
 namespace {
 
+// What the run installs for every report of the process (InstallReportRun).
 MvRaport::DataExchange& InstalledExchange()
 {
-    static MvRaport::DataExchange exchange = RunReportDataExchange;
+    static MvRaport::DataExchange exchange;
     return exchange;
+}
+
+MvRaport::TypeMismatchReport& InstalledMismatchReport()
+{
+    static MvRaport::TypeMismatchReport report;
+    return report;
 }
 
 // Smallest binary form of a named resource: base part, type, name, body flag.
 constexpr qint64 kMinNamedObjectBytes = 1 + 5 + 5 + 1;
 
 }  // namespace
+
+MvReportChannels::~MvReportChannels() = default;
 
 MvRaport::MvRaport() = default;
 
@@ -123,7 +130,7 @@ bool MvRaport::ReadBinary(MvObjectStream& stream)
     return m_pObjects->ReadBinary(stream) && stream.Ok();
 }
 
-bool MvRaport::SetMember(MvObject* member, MvRaport*, bool* deleteMember)
+bool MvRaport::SetMember(MvObject* member, MvReportAccess*, bool* deleteMember)
 {
     if (!member)
         return false;
@@ -236,14 +243,26 @@ bool MvRaport::RunDataExchange()
 
 void MvRaport::SetDataExchange(DataExchange exchange) { InstalledExchange() = std::move(exchange); }
 
+void MvRaport::ReportTypeMismatch(MvObject* object, MvObject* item, int id)
+{
+    if (const TypeMismatchReport& report = InstalledMismatchReport())
+        report(*this, object, item, id);
+}
+
+void MvRaport::SetTypeMismatchReport(TypeMismatchReport report)
+{
+    InstalledMismatchReport() = std::move(report);
+}
+
+void MvRaport::SetChannels(std::unique_ptr<MvReportChannels> channels)
+{
+    m_pChannels = std::move(channels);
+}
+
 void MvRaport::CloseChannels()
 {
-    for (std::unique_ptr<MvCommunication>* channel : {&m_pScriptChannel, &m_pClientChannel}) {
-        if (!*channel)
-            continue;
-        (*channel)->Flush();  // does nothing once flushed
-        channel->reset();
-    }
+    if (m_pChannels)
+        m_pChannels->Close();
 }
 
 bool WriteReportFile(MvRaport& report, QIODevice* device)
