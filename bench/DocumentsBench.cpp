@@ -105,7 +105,7 @@ void ReadReport(benchmark::State& state)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         MvRaport report{QString(), QString()};
-        report.AttachObjects(new MvQtRapObjects);
+        report.AttachObjects(std::make_unique<MvQtRapObjects>());
         MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
         MvFileHeader header;
         header.Read(*stream.GetDataStream());

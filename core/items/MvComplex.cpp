@@ -152,7 +152,8 @@ bool MvComplex::WriteResource(MvObjectStream& stream)
     // The members, in the report file's encoding, packed into one byte array.
     std::vector<MvRapObject*> members;
     if (m_pMembers) {
-        members.assign(ObjectPointers(*m_pMembers).begin(), ObjectPointers(*m_pMembers).end());
+        for (MvRapObject* member : ObjectPointers(*m_pMembers))
+            members.push_back(member);
     } else if (MvQtRapObjects* container = stream.GetContainer()) {
         for (MvRapObject* object : ObjectPointers(container->Objects()))
             if (object != this && object->ComplexParent.value == ComplexName.value)

@@ -8,7 +8,6 @@
 
 #include <QRect>
 
-#include <ranges>
 #include <span>
 
 struct MvMemberRef;
@@ -112,11 +111,37 @@ private:
     void CopyFields(const MvRapObject& other);
 };
 
-// The objects of a list, as plain pointers: for walks that neither take nor give.
-inline auto ObjectPointers(const MvRapObjectList& list)
+// The objects of a list as plain pointers, for walks that neither take nor
+// give. (std::views::transform would do, but clang 14, the fuzz tree's
+// compiler, cannot build it over this standard library.)
+class MvObjectPointers
 {
-    return list | std::views::transform([](const std::unique_ptr<MvRapObject>& o) { return o.get(); });
-}
+public:
+    class Iterator
+    {
+    public:
+        explicit Iterator(MvRapObjectList::const_iterator at) : m_At(at) {}
+        MvRapObject* operator*() const { return m_At->get(); }
+        Iterator& operator++()
+        {
+            ++m_At;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        MvRapObjectList::const_iterator m_At;
+    };
+
+    explicit MvObjectPointers(const MvRapObjectList& list) : m_List(list) {}
+    Iterator begin() const { return Iterator(m_List.begin()); }
+    Iterator end() const { return Iterator(m_List.end()); }
+
+private:
+    const MvRapObjectList& m_List;
+};
+
+inline MvObjectPointers ObjectPointers(const MvRapObjectList& list) { return MvObjectPointers(list); }
 
 // Moves and grows a rectangle unless one of its edges would leave the 32-bit
 // range; such a change is refused whole (false) rather than wrapped.

@@ -14,6 +14,8 @@ inline std::unique_ptr<MvRapObject> Owned(MvRapObject* object)
 // The objects of a list as plain pointers, in order.
 inline std::vector<MvRapObject*> Pointers(const MvRapObjectList& list)
 {
-    const auto pointers = ObjectPointers(list);
-    return std::vector<MvRapObject*>(pointers.begin(), pointers.end());
+    std::vector<MvRapObject*> pointers;
+    for (MvRapObject* object : ObjectPointers(list))
+        pointers.push_back(object);
+    return pointers;
 }
