@@ -110,8 +110,8 @@ int WriteAll(int fd, const char* data, std::size_t size, int drainFd, QByteArray
         // With draining on, poll said the pipe has room, and a pipe write of
         // at most PIPE_BUF bytes then never blocks; larger ones may block only
         // until the peer reads, so keep each piece small while draining.
-        const std::size_t piece = draining ? std::min<std::size_t>(size - done, PIPE_BUF) : size - done;
-        const ssize_t written = write(fd, data + done, piece);
+        const std::size_t length = draining ? std::min<std::size_t>(size - done, PIPE_BUF) : size - done;
+        const ssize_t written = write(fd, data + done, length);
         if (written < 0) {
             if (errno == EINTR)
                 continue;

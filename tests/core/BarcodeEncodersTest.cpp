@@ -185,7 +185,7 @@ TEST_P(BarcodeDecodeTest, ZbarReadsWhatWasPrinted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeDecodeTest, ::testing::ValuesIn(DecodeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- Symbols chosen for a text ---------------------------------------------------
 
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolCase{"SetCNonDigitsOnly", Latin1("\xC7" "+-"), {103, 99, (103 + 99) % 103, 106}},
         SymbolCase{"OutsideLatin1CountsAsNul", QString(QChar(0x20AC)), {103, 64, (103 + 64) % 103, 106}},
         SymbolCase{"AboveSpecialCodes", Latin1("\xCF\xFF"), {103, 0, 106}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class Code93SymbolsTest : public ::testing::TestWithParam<SymbolCase>
 {
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolCase{"WeightsWrap", "0123456789ABCDEFGHIJKLMNO",
                    Code93Expected({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                                    18, 19, 20, 21, 22, 23, 24})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct I2of5Case
 {
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, I2of5PairsTest,
                                            I2of5Case{"NoDigits", "ab", {}},
                                            I2of5Case{"NonAsciiDigitsIgnored",
                                                      QString::fromUtf8("1\u0663" "2"), {12}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CharacterEncodersTest, Code39FramesTextInStartStopAndSkipsOthers)
 {

@@ -26,7 +26,7 @@ MvRapObject* MakeObject(int band, int left = 0, int top = 0, int right = 10, int
 class MeasuredObject : public MvRapObject
 {
 public:
-    explicit MeasuredObject(bool result) : result(result) {}
+    explicit MeasuredObject(bool succeeds) : result(succeeds) {}
     bool Measure(QPainter*, MvQtRapObjects*, MvPageContext*) override
     {
         ++measured;

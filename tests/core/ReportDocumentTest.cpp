@@ -62,7 +62,7 @@ MvString* ReceivedString(int id, const char* text)
 class LayoutProbe : public MvRapObject
 {
 public:
-    LayoutProbe(std::vector<const LayoutProbe*>& log, bool result = true) : log(log), result(result) {}
+    LayoutProbe(std::vector<const LayoutProbe*>& calls, bool succeeds = true) : log(calls), result(succeeds) {}
     bool ApplyDataLayout(MvObject* object, MvObjectStream*, QPainter* painter) override
     {
         log.push_back(this);
@@ -92,7 +92,7 @@ public:
 class ResourceItem : public MvRapObject
 {
 public:
-    explicit ResourceItem(const char* file) : file(QLatin1String(file)) {}
+    explicit ResourceItem(const char* name) : file(QLatin1String(name)) {}
     bool HasResource() const override { return true; }
     bool GetResourceName(QString& name) const override
     {
@@ -111,7 +111,7 @@ public:
 class CountedContainer : public MvQtRapObjects
 {
 public:
-    explicit CountedContainer(int& deleted) : deleted(deleted) {}
+    explicit CountedContainer(int& counter) : deleted(counter) {}
     ~CountedContainer() override { ++deleted; }
     int& deleted;
 };

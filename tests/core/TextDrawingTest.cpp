@@ -32,16 +32,15 @@ public:
     {
         texts.push_back({item.text(), int(p.x()), int(p.y())});
     }
-    void drawRects(const QRect* rects, int count) override
+    void drawRects(const QRect* drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->rects.push_back({rects[i], painter()->pen().style(), painter()->brush().style()});
+            rects.push_back({drawn[i], painter()->pen().style(), painter()->brush().style()});
     }
-    void drawRects(const QRectF* rects, int count) override
+    void drawRects(const QRectF* drawn, int count) override
     {
         for (int i = 0; i < count; ++i)
-            this->rects.push_back(
-                {rects[i].toRect(), painter()->pen().style(), painter()->brush().style()});
+            rects.push_back({drawn[i].toRect(), painter()->pen().style(), painter()->brush().style()});
     }
     Type type() const override { return QPaintEngine::User; }
     std::vector<DrawnText> texts;

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Bytes({0x65, 0, 0, 0, 2, 1, 2})},
         BinaryCase{"empty byte array", [] { return new MvByteArray; },
                    Bytes({0x65, 0, 0, 0, 0})}),
-    [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.what);
+    [](const auto& test) {
+        QString name = QString::fromLatin1(test.param.what);
         name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
         return name.toStdString();
     });

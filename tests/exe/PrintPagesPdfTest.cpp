@@ -110,13 +110,13 @@ protected:
         MvObjectStream stream(&buffer, nullptr, nullptr, nullptr);
         ASSERT_TRUE(container.ReadBinary(stream));
     }
-    bool Print(const MvPaper& paper)
+    bool Print(const MvPaper& sheet)
     {
         Group();
         QPrinter printer(QPrinter::HighResolution);
         g_Printer = &printer;
         MvPageContext context;
-        SetupPrinterAndPage(&printer, paper, 1, 1, &context);
+        SetupPrinterAndPage(&printer, sheet, 1, 1, &context);
         QPainter painter(&printer);
         const bool ok = container.PrintPages(&painter, &context);
         painter.end();

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         PdfRunCase{"A4Upright", 3, true, 1, 1, 210, 297, 595, 842},
         // The row named "A3" prints on an A3 sheet with its own 100 x 150 mm.
         PdfRunCase{"RowA3", 9, true, 2, 2, 100, 150, 842, 1191}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PrintRunTest, PaperSetUpTurnsFileOutputOffWithoutPdfFile)
 {
