@@ -6,6 +6,8 @@
 
 #include <QPrinter>
 
+// The new-page callback is a plain function called by the page context with
+// no word of the printer; the print run's printer is reached through here.
 QPrinter* g_Printer = nullptr;
 
 void PrinterNewPage(MvPageContext*, void*)

@@ -20,6 +20,8 @@ const std::array<MvPaperSize, 11> g_PaperSizes = {
     MvPaperSize(10, 105, 148, QStringLiteral("A6")),
 };
 
+// The GUI programs keep the open report's paper here between a load and the
+// next save, when no report document exists.
 MvPaper g_CurrentPaper;
 
 namespace {

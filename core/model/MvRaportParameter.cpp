@@ -4,6 +4,9 @@
 #include "MvObjectStream.h"
 #include "MvValues.h"
 
+// One flag for the process, not one per report: the stored order of a
+// report's parameters follows the key of the last parameter look-up made
+// anywhere (by name or by id), and the files written so far hold that order.
 bool g_CompareParametersByName = true;
 
 namespace {

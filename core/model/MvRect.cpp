@@ -7,6 +7,11 @@
 #include <climits>
 #include <cstdlib>
 
+// The page-object reader needs the rectangle a file stores for an object as
+// well as the one binding made of it: it keeps the stored one as Pos and notes
+// the received changes for the layout pass. The rectangle's read is a slot of
+// its own that gives back only a result, so the stored edges wait here until
+// the page object takes them, right after the read.
 QRect g_LastStoredRect;
 
 namespace {

@@ -4,6 +4,10 @@
 
 namespace {
 
+// The value the last MvInt read held in the file, before binding replaced it.
+// Each edge of a rectangle is an MvInt that binds on its own while it is
+// read; the rectangle takes the stored edges from here, because the edge's
+// read is the one slot it reads them through (MvRect::ReadBinary).
 int g_LastIntRead = 0;
 
 // The shared shape of a value's read: base part, value, binding.

@@ -11,7 +11,10 @@
 namespace {
 
 // The last start tag, end tag and character data seen by any handler: they
-// go into the text of a fatal error.
+// go into the text of a fatal error. A handler clears the tags when it starts
+// but not the character data, so an error can name the last value of an
+// earlier document, as the log records always have; hence one set for the
+// process.
 QString g_LastStartElement;
 QString g_LastEndElement;
 QString g_LastValue;
