@@ -61,12 +61,9 @@ public:
     void SetResult(bool result) { m_Result = result; }
 
     MvQtRapObjects* GetContainer() const { return m_Container; }
-    void SetContainer(MvQtRapObjects* container) { m_Container = container; }
     // The document the stream reads for, when it reads a report.
     MvReportAccess* GetReport() const { return m_Report; }
-    void SetReport(MvReportAccess* report) { m_Report = report; }
     MvPageContext* GetPageContext() const { return m_PageContext; }
-    void SetPageContext(MvPageContext* context) { m_PageContext = context; }
 
     // The data stream in use; a nested part may point it at a buffer for a
     // while and must put the old one back. The stream owns only the one it made.

@@ -50,7 +50,6 @@ public:
     const QString& GetError() const { return m_oError; }
     const QString& GetCommandLine() const { return m_oCommandLine; }
     bool IsChildSide() const { return m_bChildSide; }
-    int GetReadMode() const { return m_nReadMode; }
 
     // The five XML special characters as entities; everything else unchanged.
     static QString Escape(const QString& text);
