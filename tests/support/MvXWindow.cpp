@@ -59,11 +59,12 @@ MvXWindow MvXWindow::Search(MvXServer& server, const QStringList& criteria, qint
             return ended || (server.Run("xdotool", arguments, &found) && !found.trimmed().isEmpty());
         },
         timeoutMs, 50);
-    if (!ended)
-        window.m_Id = found.split('\n', Qt::SkipEmptyParts).value(0).toULongLong();
-    if (ended)
+    if (ended) {
         window.m_Error = QString("process %1 ended before it showed a window").arg(pid);
-    else if (!window.m_Id)
+        return window;
+    }
+    window.m_Id = found.split('\n', Qt::SkipEmptyParts).value(0).toULongLong();
+    if (!window.m_Id)
         window.m_Error = "no visible window for xdotool " + arguments.join(' ') + " within "
                          + QString::number(timeoutMs) + " ms";
     return window;

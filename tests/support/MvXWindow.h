@@ -21,7 +21,7 @@ public:
 
     // Waits until the process pid shows a visible window (Qt sets
     // _NET_WM_PID), whose title matches the regular expression name when
-    // one is given. An invalid window when none shows in time or the
+    // one is given; the first such window. An invalid window when none shows in time or the
     // process ends first.
     static MvXWindow Find(MvXServer& server, qint64 pid, const QString& name = QString(),
                           int timeoutMs = 30000);
