@@ -45,9 +45,9 @@ void ParseDataDocument(benchmark::State& state)
 }
 
 // One page object of a report of n, a text laid out down the body.
-MvRapObject* MakePageObject(int index, MvQtRapObjects& container, MvFontAttr* font)
+std::unique_ptr<MvRapObject> MakePageObject(int index, MvQtRapObjects& container, MvFontAttr* font)
 {
-    auto* object = new MvText;
+    auto object = std::make_unique<MvText>();
     object->Localization.value = BandBody;
     object->AppendRun(BenchLayout::CellText(index / BenchLayout::Columns, index % BenchLayout::Columns),
                       font, &container, -1);
@@ -60,8 +60,8 @@ MvRapObject* MakePageObject(int index, MvQtRapObjects& container, MvFontAttr* fo
 std::unique_ptr<MvRaport> MakeReport(int objects)
 {
     auto report = std::make_unique<MvRaport>(QString(), QString());
-    auto* container = new MvQtRapObjects;
-    report->AttachObjects(container);
+    report->AttachObjects(std::make_unique<MvQtRapObjects>());
+    MvQtRapObjects* container = report->GetObjects();
     MvFontAttr font;
     font.FontName.value = QLatin1String(BenchLayout::FontName);
     font.FontSize.value = BenchLayout::FontSize;

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace BenchLayout;
 
@@ -54,8 +55,8 @@ int main(int argc, char** argv)
     const QString base = QStringLiteral("report-%1").arg(rows);
     const QString reportPath = QDir(dir).filePath(base + QStringLiteral(".mvr"));
     MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
-    MvQtRapObjects* objects = new MvQtRapObjects;
-    report.AttachObjects(objects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    MvQtRapObjects* objects = report.GetObjects();
 
     report.Paper.Size = MvPaperSize(PaperIndex, 210, 297, QStringLiteral("A4"));
     report.Paper.LeftMargin.value = report.Paper.RightMargin.value = MarginMm;
@@ -72,22 +73,22 @@ int main(int argc, char** argv)
     fontAttr.FontSize.value = FontSize;
     MvFontAttr* font = &*objects->FindOrAddFont(fontAttr, nullptr);
 
-    auto* pageNumber = new MvPageNumber;
+    auto pageNumber = std::make_unique<MvPageNumber>();
     Place(*pageNumber, BandFooter, 0, FooterTop, FooterWidth, FooterTop + TextHeight);
     pageNumber->AppendRun(QLatin1String(PageLabel) + QLatin1String(PageTemplate), font, objects, -1);
-    objects->AppendObject(pageNumber);
+    objects->AppendObject(std::move(pageNumber));
 
-    auto* row = new MvComplex(QLatin1String(TableName));
+    auto row = std::make_unique<MvComplex>(QLatin1String(TableName));
     Place(*row, BandBody, 0, 0, RowWidth, RowHeight);
-    objects->AppendObject(row);
+    objects->AppendObject(std::move(row));
     for (int column = 0; column < Columns; ++column) {
-        auto* text = new MvText;
+        auto text = std::make_unique<MvText>();
         const int left = column * ColumnPitch;
         Place(*text, BandBody, left, 0, left + ColumnWidth, TextHeight);
         text->ComplexParent.value = QLatin1String(TableName);
         // The designed word stands in for the received value.
         text->AppendRun(QLatin1String(ColumnNames[column]), font, objects, column + 1);
-        objects->AppendObject(text);
+        objects->AppendObject(std::move(text));
     }
 
     QByteArray bytes;

@@ -63,9 +63,9 @@ std::vector<int> PageObjectCodes()
 // A report with fonts, parameters, a named resource and the given objects.
 QByteArray Report(const std::vector<int>& codes, const std::function<void(MvRaport&)>& adjust)
 {
-    auto* objects = new MvQtRapObjects;
     MvRaport report(QStringLiteral("seed.mvr"), QStringLiteral("fuzz_seeds"));
-    report.AttachObjects(objects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    MvQtRapObjects* objects = report.GetObjects();
     AddFuzzParameters(report.GetExeAttr());
     MvFontAttr font;
     objects->Fonts().push_back(font);
@@ -75,10 +75,10 @@ QByteArray Report(const std::vector<int>& codes, const std::function<void(MvRapo
     // Each kind in every band; the file holds the bands in order.
     for (int band = 0; band < 3; ++band) {
         for (int code : codes) {
-            auto* object = dynamic_cast<MvRapObject*>(CreateObject(code));
+            std::unique_ptr<MvRapObject> object(dynamic_cast<MvRapObject*>(CreateObject(code)));
             object->Localization.value = band;
             object->Pos.SetCoords(100, 200, 2100, 700);
-            objects->AppendObject(object);
+            objects->AppendObject(std::move(object));
         }
     }
     if (adjust)
@@ -116,18 +116,18 @@ void ReportSeeds()
     image.fill(Qt::darkBlue);
     image.save(picture);
     seeds[QStringLiteral("picture-and-barcodes.mvr")] = Report({}, [&](MvRaport& r) {
-        auto* shown = new MvImage(picture);
+        auto shown = std::make_unique<MvImage>(picture);
         shown->Localization.value = 2;
         shown->Pos.SetCoords(0, 0, 600, 400);
-        r.GetObjects()->AppendObject(shown);
+        r.GetObjects()->AppendObject(std::move(shown));
         const char* values[] = {"Paginor-128", "CODE39", "CODE 93", "0123456789", "A1234B"};
         for (int type = MvRapBarcode::Code128; type <= MvRapBarcode::Codabar; ++type) {
-            auto* barcode = new MvRapBarcode;
+            auto barcode = std::make_unique<MvRapBarcode>();
             barcode->Localization.value = 2;
             barcode->BarcodeType.value = type;
             barcode->BarcodeValue.value = QString::fromLatin1(values[type]);
             barcode->Pos.SetCoords(0, 500 * type, 3000, 500 * type + 400);
-            r.GetObjects()->AppendObject(barcode);
+            r.GetObjects()->AppendObject(std::move(barcode));
         }
     });
     for (int code : codes) {
@@ -135,7 +135,7 @@ void ReportSeeds()
         // Bound to received values: positions, colours, texts.
         seeds[QStringLiteral("kind-%1-bound.mvr").arg(code)] = Report({code}, [](MvRaport& r) {
             int id = 1;
-            for (MvRapObject* object : r.GetObjects()->Objects()) {
+            for (MvRapObject* object : ObjectPointers(r.GetObjects()->Objects())) {
                 object->Pos.SetRef(id);
                 object->Color.SetRef(id % 6 + 1);
                 object->Localization.SetRef(3);

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <unistd.h>
@@ -218,7 +219,7 @@ int FuzzReportForExecution(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     // mvexe's load: a container of its own, the exchange, then the layout pass.
     MvRaport report(QStringLiteral("/nowhere/report.mvr"), g_Program);
-    report.AttachObjects(new MvQtRapObjects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
     MvPageContext context;
     MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -89,27 +90,18 @@ MvComplex& MvComplex::operator=(const MvComplex& other)
     if (this != &other) {
         MvRapObject::operator=(other);
         CopyComplexFields(other);
-        DeleteMembers();
+        m_pMembers.reset();
     }
     return *this;
 }
 
-MvComplex::~MvComplex() { DeleteMembers(); }
+MvComplex::~MvComplex() = default;
 
 void MvComplex::CopyComplexFields(const MvComplex& other)
 {
     Space = other.Space;
     RepeatY = other.RepeatY;
     IsExpanded = other.IsExpanded;
-}
-
-void MvComplex::DeleteMembers()
-{
-    if (!m_pMembers)
-        return;
-    for (MvRapObject* member : *m_pMembers)
-        delete member;
-    m_pMembers.reset();
 }
 
 bool MvComplex::SetMember(MvObject* member, MvRaport*, bool*)
@@ -161,15 +153,13 @@ bool MvComplex::GetResourceName(QString& name) const
 bool MvComplex::WriteResource(MvObjectStream& stream)
 {
     // The members, in the report file's encoding, packed into one byte array.
-    MvRapObjectList designed;
-    MvRapObjectList* members = m_pMembers.get();
-    if (!members) {
-        if (MvQtRapObjects* container = stream.GetContainer()) {
-            for (MvRapObject* object : container->Objects())
-                if (object != this && object->ComplexParent.value == ComplexName.value)
-                    designed.push_back(object);
-        }
-        members = &designed;
+    std::vector<MvRapObject*> members;
+    if (m_pMembers) {
+        members.assign(ObjectPointers(*m_pMembers).begin(), ObjectPointers(*m_pMembers).end());
+    } else if (MvQtRapObjects* container = stream.GetContainer()) {
+        for (MvRapObject* object : ObjectPointers(container->Objects()))
+            if (object != this && object->ComplexParent.value == ComplexName.value)
+                members.push_back(object);
     }
     QByteArray bytes;
     {
@@ -177,8 +167,8 @@ bool MvComplex::WriteResource(MvObjectStream& stream)
         buffer.open(QIODevice::WriteOnly);
         auto data = MakeReportDataStream(&buffer);
         DataStreamSwap swap(stream, data.get());
-        stream << int32_t(members->size());
-        for (MvRapObject* member : *members) {
+        stream << int32_t(members.size());
+        for (MvRapObject* member : members) {
             stream << uint8_t(member->GetType());
             member->Write(stream);
         }
@@ -219,13 +209,12 @@ bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Tak
     for (int32_t i = 0; i < count; ++i) {
         uint8_t type = 0;
         stream >> type;
-        MvObject* created = stream.Ok() ? CreateObject(type) : nullptr;
-        auto* member = dynamic_cast<MvRapObject*>(created);
-        if (!member) {
-            delete created;
+        std::unique_ptr<MvObject> created(stream.Ok() ? CreateObject(type) : nullptr);
+        auto* member = dynamic_cast<MvRapObject*>(created.get());
+        if (!member)
             return false;
-        }
-        take(member, [&] { member->ReadBinary(stream); });
+        created.release();
+        take(std::unique_ptr<MvRapObject>(member), [&] { member->ReadBinary(stream); });
         // Cut or corrupt bytes are a failed read, not a shorter list.
         if (!stream.Ok())
             return false;
@@ -243,9 +232,9 @@ bool MvComplex::LoadMembers(MvObjectStream& stream)
         container = stream.GetReport()->GetObjects();
     if (!container)
         return true;
-    return ReadMembers(stream, bytes, [&](MvRapObject* member, auto read) {
+    return ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
         read();
-        container->AppendObject(member);
+        container->AppendObject(std::move(member));
     });
 }
 
@@ -263,24 +252,18 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
     if (!m_pMembers)
         m_pMembers = std::make_unique<MvRapObjectList>();
     MvRaport* report = stream.GetReport();
-    return ReadMembers(stream, bytes, [&](MvRapObject* member, auto read) {
+    return ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
         // The member's Ref ids find their values in this row.
         if (report)
             report->GetReceivedData().SetCurrent(row);
         read();
-        PlaceMember(member, offset[0], offset[1]);
+        PlaceMember(member.get(), offset[0], offset[1]);
         member->ResizeBy(growth[0], growth[1]);
-        m_pMembers->push_back(member);
+        m_pMembers->push_back(std::move(member));
     });
 }
 
-void MvComplex::ResetMembers()
-{
-    // Whoever took the old members keeps them.
-    if (m_pMembers)
-        m_pMembers->clear();
-    m_pMembers = std::make_unique<MvRapObjectList>();
-}
+void MvComplex::ResetMembers() { m_pMembers = std::make_unique<MvRapObjectList>(); }
 
 bool MvComplex::ApplyMembersLayout(MvObjectStream* stream, QPainter* painter)
 {
@@ -294,11 +277,11 @@ bool MvComplex::ApplyMembersLayout(MvObjectStream* stream, QPainter* painter)
     return true;
 }
 
-bool MvComplex::AddObject(MvRapObject* object)
+bool MvComplex::AddObject(std::unique_ptr<MvRapObject>&& object)
 {
     if (!m_pMembers || !object)
         return false;
-    m_pMembers->push_back(object);
+    m_pMembers->push_back(std::move(object));
     return true;
 }
 
@@ -306,7 +289,7 @@ bool MvComplex::AddObjects(MvRapObjectList& objects)
 {
     if (!m_pMembers)
         return false;
-    m_pMembers->insert(m_pMembers->end(), objects.begin(), objects.end());
+    m_pMembers->splice(m_pMembers->end(), objects);
     return true;
 }
 
@@ -315,7 +298,7 @@ void MvComplex::MoveBy(int dx, int dy, bool withMembers)
     MvRapObject::MoveBy(dx, dy, withMembers);
     if (withMembers) {
         if (m_pMembers)
-            for (MvRapObject* member : *m_pMembers)
+            for (MvRapObject* member : ObjectPointers(*m_pMembers))
                 member->MoveBy(dx, dy, true);
         return;
     }
@@ -342,7 +325,7 @@ void MvComplex::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, cons
         return;
     // The frame grows with what grows inside it.
     MvRapObject::ResizeBy(growth[0], growth[1]);
-    for (MvRapObject* member : *m_pMembers) {
+    for (MvRapObject* member : ObjectPointers(*m_pMembers)) {
         if (member == except || !(member->CanResizeWidth || member->CanResizeHeight.value))
             continue;
         member->ResizeBy(member->CanResizeWidth ? growth[0] : 0,
@@ -354,7 +337,7 @@ void MvComplex::RenameInstance()
 {
     ComplexName.value += QStringLiteral("0x") + QString::number(quintptr(this), 16);
     if (m_pMembers)
-        for (MvRapObject* member : *m_pMembers)
+        for (MvRapObject* member : ObjectPointers(*m_pMembers))
             member->ComplexParent.value = ComplexName.value;
 }
 
@@ -383,7 +366,7 @@ void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext
         painter->restore();
     }
     if (m_pMembers)
-        for (MvRapObject* member : *m_pMembers)
+        for (MvRapObject* member : ObjectPointers(*m_pMembers))
             member->Draw(painter, container, context);
     PrintState = PrintStateFinished;
 }
@@ -392,7 +375,7 @@ bool MvComplex::UpdateMembers(MvQtRapObjects* container)
 {
     if (!container)
         return false;
-    for (MvRapObject* other : container->Objects()) {
+    for (MvRapObject* other : ObjectPointers(container->Objects())) {
         if (other == this)
             continue;
         const bool sameBand = other->Localization.value == Localization.value;
@@ -413,7 +396,7 @@ void MvComplex::PositionChanged(const QRect& oldRect, const QRect& newRect,
         return;
     const int dx = newRect.left() - oldRect.left();
     const int dy = newRect.top() - oldRect.top();
-    for (MvRapObject* other : container->Objects()) {
+    for (MvRapObject* other : ObjectPointers(container->Objects())) {
         if (other == this)
             continue;
         if (other->ComplexParent.value == ComplexName.value)
@@ -427,7 +410,7 @@ void MvComplex::RemovedFrom(MvQtRapObjects* container)
 {
     if (!container || ComplexName.value.isEmpty())
         return;
-    for (MvRapObject* other : container->Objects())
+    for (MvRapObject* other : ObjectPointers(container->Objects()))
         if (other != this && other->ComplexParent.value == ComplexName.value)
             other->ComplexParent.value = QStringLiteral("");
 }
@@ -483,8 +466,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
         MvComplex* repetition = this;
         if (i > 0) {
             repetition = static_cast<MvComplex*>(Clone());
+            copies.emplace_back(repetition);
             repetition->Pos = baseRect;
-            copies.push_back(repetition);
             repetition->ResetMembers();
             if (RepeatY.value)
                 S[1] = AddClamped(Height(previous->Pos), Space.value);
@@ -521,21 +504,10 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
         container->MoveMoveableObjects(stream, painter, lastGrowth, none, base, this);
     }
 
-    if (!copies.empty()) {
-        MvRapObject* first = copies.front();
-        const bool added = container && container->AddObjects(copies);
-        // A container that did not take the copies (no container, or a band
-        // it does not know) must not leave them to nobody.
-        auto* objects = dynamic_cast<MvQtRapObjects*>(container);
-        const bool kept =
-            added
-            && (!objects
-                || std::find(objects->Objects().begin(), objects->Objects().end(), first)
-                       != objects->Objects().end());
-        if (!kept)
-            for (MvRapObject* copy : copies)
-                delete copy;
-    }
+    // Copies that no container takes (none, or a band it does not know) go
+    // with the list.
+    if (!copies.empty() && container)
+        container->AddObjects(copies);
 
     received.SetCurrent(savedScope);
     return true;

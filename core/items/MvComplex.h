@@ -39,7 +39,7 @@ public:
                              const int growth[2], const QRect& area,
                              MvRapObject* except) override;
     bool AddObjects(MvRapObjectList& objects) override;
-    bool AddObject(MvRapObject* object) override;
+    bool AddObject(std::unique_ptr<MvRapObject>&& object) override;
 
     // Slots of page objects.
     void Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context) override;
@@ -57,7 +57,7 @@ public:
     // and grown by growth, into Members.
     bool LoadRepeatMembers(MvObjectStream& stream, MvDataRow* row, const int offset[2],
                            const int growth[2]);
-    // A new, empty member list; the objects of an old one are not deleted.
+    // A new, empty member list.
     void ResetMembers();
     bool ApplyMembersLayout(MvObjectStream* stream, QPainter* painter);
     // Makes the name unique to this instance and renames the members' parent.
@@ -76,7 +76,6 @@ public:
 
 private:
     void CopyComplexFields(const MvComplex& other);
-    void DeleteMembers();
     // The bytes of this container's resource in the report being read; empty
     // when there is none.
     QByteArray ResourceBytes(MvObjectStream& stream) const;

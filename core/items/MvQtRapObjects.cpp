@@ -59,8 +59,6 @@ MvQtRapObjects::~MvQtRapObjects() { Clear(); }
 
 void MvQtRapObjects::Clear()
 {
-    for (MvRapObject* object : m_Objects)
-        delete object;
     m_Objects.clear();
     m_Fonts.clear();
     m_Cursor = m_FooterStart = m_BodyStart = m_Objects.end();
@@ -77,7 +75,7 @@ bool MvQtRapObjects::SetMember(MvObject* member, MvRaport* report, bool* deleteM
         auto* object = dynamic_cast<MvRapObject*>(member);
         if (!object)
             return false;
-        AppendObject(object);
+        AppendObject(std::unique_ptr<MvRapObject>(object));
         if (deleteMember)
             *deleteMember = false;
         return true;
@@ -100,7 +98,7 @@ bool MvQtRapObjects::Write(MvObjectStream& stream)
         for (MvFontAttr& font : m_Fonts)
             WriteMemberXML(stream, "font", font);
         // Members of repeating containers travel inside their container.
-        for (MvRapObject* object : m_Objects)
+        for (const auto& object : m_Objects)
             if (!object->IsMember())
                 WriteMemberXML(stream, "obj", *object);
     });
@@ -114,11 +112,11 @@ bool MvQtRapObjects::WriteBinary(MvObjectStream& stream)
     for (MvFontAttr& font : m_Fonts)
         font.Write(stream);
     for (int band : {BandHeader, BandFooter, BandBody}) {
-        auto inSection = [band](const MvRapObject* o) {
+        auto inSection = [band](const std::unique_ptr<MvRapObject>& o) {
             return o->Localization.value == band && !o->IsMember();
         };
         stream << int32_t(std::count_if(m_Objects.begin(), m_Objects.end(), inSection));
-        for (MvRapObject* object : m_Objects) {
+        for (const auto& object : m_Objects) {
             if (!inSection(object))
                 continue;
             stream << uint8_t(object->GetType());
@@ -159,15 +157,15 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
         for (int32_t i = 0; ok && i < count; ++i) {
             uint8_t type = 0;
             stream >> type;
-            MvObject* created = stream.Ok() ? CreateObject(type) : nullptr;
-            auto* object = dynamic_cast<MvRapObject*>(created);
+            std::unique_ptr<MvObject> created(stream.Ok() ? CreateObject(type) : nullptr);
+            auto* object = dynamic_cast<MvRapObject*>(created.get());
             if (!object) {
-                delete created;
                 ok = false;
                 break;
             }
             // Owned before it is read: a read that ends the run leaves nothing behind.
-            m_Objects.push_back(object);
+            created.release();
+            m_Objects.emplace_back(object);
             // An object that refused its bytes (a count beyond the data) may
             // leave the stream sound; the file is still cut or corrupt.
             ok = object->ReadBinary(stream) && stream.Ok();
@@ -179,10 +177,11 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
 
 void MvQtRapObjects::RecomputeStarts()
 {
-    m_FooterStart = std::find_if(m_Objects.begin(), m_Objects.end(),
-                                 [](const MvRapObject* o) { return o->Localization.value != BandHeader; });
+    m_FooterStart = std::find_if(m_Objects.begin(), m_Objects.end(), [](const auto& o) {
+        return o->Localization.value != BandHeader;
+    });
     m_BodyStart = std::find_if(m_Objects.begin(), m_Objects.end(),
-                               [](const MvRapObject* o) { return o->Localization.value == BandBody; });
+                               [](const auto& o) { return o->Localization.value == BandBody; });
 }
 
 void MvQtRapObjects::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, const int move[2],
@@ -193,10 +192,10 @@ void MvQtRapObjects::MoveMoveableObjects(MvObjectStream* run, QPainter* painter,
                               except);
 }
 
-void MvQtRapObjects::AppendObject(MvRapObject* object)
+void MvQtRapObjects::AppendObject(std::unique_ptr<MvRapObject> object)
 {
     if (object)
-        m_Objects.push_back(object);
+        m_Objects.push_back(std::move(object));
 }
 
 bool MvQtRapObjects::InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const
@@ -222,12 +221,16 @@ bool MvQtRapObjects::InsertPlace(int band, MvRapObjectList::iterator& place, boo
     }
 }
 
-bool MvQtRapObjects::AddObject(MvRapObject* object)
+bool MvQtRapObjects::AddObject(std::unique_ptr<MvRapObject>&& object)
 {
     if (!object)
         return false;
-    MvRapObjectList one{object};
-    return AddObjects(one);
+    MvRapObjectList one;
+    one.push_back(std::move(object));
+    const bool added = AddObjects(one);
+    if (!one.empty())
+        object = std::move(one.front());
+    return added;
 }
 
 bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
@@ -244,12 +247,9 @@ bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
         return true;
     const bool bodyWasEmpty = m_BodyStart == m_Objects.end();
     const bool footerAtEnd = m_FooterStart == m_Objects.end();
-    MvRapObjectList::iterator first = m_Objects.end();
-    for (MvRapObject* object : objects) {
-        auto it = m_Objects.insert(place, object);
-        if (first == m_Objects.end())
-            first = it;
-    }
+    const MvRapObjectList::iterator first = objects.begin();
+    // Relinked, not copied: the new objects keep their nodes.
+    m_Objects.splice(place, objects);
     if (band == BandBody) {
         if (bodyWasEmpty)
             m_BodyStart = first;
@@ -261,9 +261,10 @@ bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
     return true;
 }
 
-MvRapObject* MvQtRapObjects::RemoveObject(MvRapObject* object)
+std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object)
 {
-    auto it = std::find(m_Objects.begin(), m_Objects.end(), object);
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+                           [object](const auto& o) { return o.get() == object; });
     if (!object || it == m_Objects.end())
         return nullptr;
     if (object->IsComplex())
@@ -271,13 +272,94 @@ MvRapObject* MvQtRapObjects::RemoveObject(MvRapObject* object)
     for (MvRapObjectList::iterator* start : {&m_FooterStart, &m_BodyStart, &m_Cursor})
         if (*start == it)
             ++*start;
+    std::unique_ptr<MvRapObject> removed = std::move(*it);
     m_Objects.erase(it);
-    return object;
+    return removed;
+}
+
+bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject> object)
+{
+    if (!object)
+        return false;
+    const int band = object->Localization.value;
+    if (band != BandHeader && band != BandFooter && band != BandBody)
+        return false;
+    m_Objects.insert(BandEnd(band), std::move(object));
+    RecomputeStarts();
+    return true;
+}
+
+void MvQtRapObjects::RegroupObject(MvRapObject* object)
+{
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+                           [object](const auto& o) { return o.get() == object; });
+    if (it == m_Objects.end())
+        return;
+    // Where the object's band ends, the object itself left out.
+    const int band = object->Localization.value;
+    auto place = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& o) {
+        if (o.get() == object)
+            return false;
+        const int b = o->Localization.value;
+        return band == BandHeader ? b != BandHeader : band == BandFooter ? b == BandBody : false;
+    });
+    MoveObjectBefore(it, place);
+}
+
+void MvQtRapObjects::MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place)
+{
+    if (object == place)
+        return;
+    m_Objects.splice(place, m_Objects, object);
+    RecomputeStarts();
+}
+
+MvRapObjectList::iterator MvQtRapObjects::BandBegin(int band)
+{
+    switch (band) {
+    case BandHeader: return m_Objects.begin();
+    case BandFooter: return m_FooterStart;
+    default: return m_BodyStart;
+    }
+}
+
+MvRapObjectList::iterator MvQtRapObjects::BandEnd(int band)
+{
+    switch (band) {
+    case BandHeader: return m_FooterStart;
+    case BandFooter: return m_BodyStart;
+    default: return m_Objects.end();
+    }
+}
+
+bool MvQtRapObjects::HasObject(const MvRapObject* object) const
+{
+    return object && std::any_of(m_Objects.begin(), m_Objects.end(),
+                                 [object](const auto& o) { return o.get() == object; });
+}
+
+bool MvQtRapObjects::FindObjectAt(const QPoint& point, int band, MvRapObjectList::iterator& position)
+{
+    auto hits = [&](const MvRapObject& o) {
+        return o.Localization.value == band && Contains(HitRect(o), point);
+    };
+    // Ordinary objects first: a repeating container is hit only where no
+    // other object lies.
+    for (bool containers : {false, true}) {
+        for (auto it = m_Objects.end(); it != m_Objects.begin();) {
+            --it;
+            if ((containers || !(*it)->IsComplex()) && hits(**it)) {
+                position = it;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void MvQtRapObjects::MoveAllBy(int dx, int dy)
 {
-    for (MvRapObject* object : m_Objects)
+    for (const auto& object : m_Objects)
         ChangeRectWithinRange(object->Pos, dx, dy, 0, 0);
 }
 
@@ -286,7 +368,7 @@ bool MvQtRapObjects::FindByComplexName(const QString& name, MvRapObjectList::ite
     if (name.isEmpty())
         return false;
     auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
-                           [&](const MvRapObject* o) { return o->ComplexName.value == name; });
+                           [&](const auto& o) { return o->ComplexName.value == name; });
     if (it == m_Objects.end())
         return false;
     position = it;
@@ -297,12 +379,12 @@ bool MvQtRapObjects::ComplexNameExists(const QString& name) const
 {
     return !name.isEmpty()
            && std::any_of(m_Objects.begin(), m_Objects.end(),
-                          [&](const MvRapObject* o) { return o->ComplexName.value == name; });
+                          [&](const auto& o) { return o->ComplexName.value == name; });
 }
 
 void MvQtRapObjects::ClearComplexParent(const QString& name)
 {
-    for (MvRapObject* object : m_Objects)
+    for (const auto& object : m_Objects)
         if (object->ComplexParent.value == name)
             object->ComplexParent.value = QStringLiteral("");
 }
@@ -316,7 +398,7 @@ QRect MvQtRapObjects::HitRect(const MvRapObject& object)
 
 bool MvQtRapObjects::IsObjectAt(const QPoint& point, int band) const
 {
-    return std::any_of(m_Objects.begin(), m_Objects.end(), [&](const MvRapObject* o) {
+    return std::any_of(m_Objects.begin(), m_Objects.end(), [&](const auto& o) {
         return o->Localization.value == band && Contains(HitRect(*o), point);
     });
 }
@@ -335,8 +417,8 @@ bool MvQtRapObjects::SelectObjectsInRect(const QRect& rect, int band, MvSelectio
 
 bool MvQtRapObjects::IsParameterReferenced(int id)
 {
-    for (MvRapObject* object : m_Objects) {
-        if (object->GetRef() == id || !ScanObject(object, this, MvObjectStream::RefTest, id))
+    for (const auto& object : m_Objects) {
+        if (object->GetRef() == id || !ScanObject(object.get(), this, MvObjectStream::RefTest, id))
             return true;
     }
     return false;
@@ -344,10 +426,10 @@ bool MvQtRapObjects::IsParameterReferenced(int id)
 
 void MvQtRapObjects::RemoveParameterReferences(int id)
 {
-    for (MvRapObject* object : m_Objects) {
+    for (const auto& object : m_Objects) {
         if (object->GetRef() == id)
             object->SetRef(-1);
-        ScanObject(object, this, MvObjectStream::RefClear, id);
+        ScanObject(object.get(), this, MvObjectStream::RefClear, id);
     }
 }
 

@@ -83,25 +83,41 @@ bool MvQtRapObjects::AdvancePage(QPainter* painter, MvPageContext* context, bool
     return true;
 }
 
-void MvQtRapObjects::DrawHeaderAndFooter(QPainter* painter, MvPageContext* context)
+void MvQtRapObjects::DrawHeaderAndFooter(QPainter* painter, MvPageContext* context, int page)
 {
     for (m_Cursor = m_Objects.begin(); m_Cursor != m_FooterStart; ++m_Cursor) {
-        MvRapObject* o = *m_Cursor;
+        MvRapObject* o = m_Cursor->get();
         if (!o->IsVisible.value)
             continue;
-        UpdatePageNumber(o, context->GetPageNumber());
+        UpdatePageNumber(o, page);
         o->Draw(painter, this, context);
     }
     for (m_Cursor = m_FooterStart; m_Cursor != m_BodyStart; ++m_Cursor) {
-        MvRapObject* o = *m_Cursor;
+        MvRapObject* o = m_Cursor->get();
         if (!o->IsVisible.value || o->Localization.value != BandFooter)
             continue;
-        UpdatePageNumber(o, context->GetPageNumber());
+        UpdatePageNumber(o, page);
         o->Draw(painter, this, context);
     }
 }
 
-bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
+void MvQtRapObjects::FinishPage(QPainter* painter, MvPageContext* context, int page)
+{
+    // The body band keeps its border rows.
+    const QRect& sheet = context->GetPageRect();
+    const QPoint offset = context->GetPageOffset();
+    QRect top, bottom;
+    top.setCoords(sheet.left() + 1, sheet.top() + 1, sheet.right() - 1,
+                  context->GetHeaderRect().bottom() - 1);
+    bottom.setCoords(sheet.left() + 1, context->GetFooterRect().top() + 1, sheet.right() - 1,
+                     sheet.bottom() - 1);
+    painter->fillRect(top.translated(offset), Qt::white);
+    painter->fillRect(bottom.translated(offset), Qt::white);
+    DrawHeaderAndFooter(painter, context, page);
+}
+
+bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
+                                const BodyDrawHook& beforeDraw)
 {
     m_PassError.clear();
     if (!painter || !context)
@@ -133,6 +149,8 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
     findLowestTops();
     // An object that moves its own top while it draws gets the tops found again.
     auto draw = [&](MvRapObject* o) {
+        if (beforeDraw)
+            beforeDraw(*o, context->GetPageNumber());
         const int top = o->Pos.t.value;
         o->Draw(painter, this, context);
         if (o->Pos.t.value != top)
@@ -152,7 +170,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
         // up, so that the pass ends.
         for (size_t i = first; i < body.size() && lowestTop[i] < windowBottom; ++i) {
             m_Cursor = body[i];
-            MvRapObject* o = *m_Cursor;
+            MvRapObject* o = m_Cursor->get();
             if (o->PrintState != PrintStateSplit)
                 continue;
             const int printedHeight = o->CurHeight.value;
@@ -176,7 +194,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
                 break;
             }
             m_Cursor = body[i];
-            MvRapObject* o = *m_Cursor;
+            MvRapObject* o = m_Cursor->get();
             if (o->PrintState != PrintStateOpen)
                 continue;
             if (context->TopOnPage(o->Pos)) {
@@ -190,19 +208,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
                 anotherPage = true;
         }
 
-        // Hide what the body drew into the margins, the header and the
-        // footer; the body band keeps its border rows.
-        const QRect& page = context->GetPageRect();
-        const QPoint offset = context->GetPageOffset();
-        QRect top, bottom;
-        top.setCoords(page.left() + 1, page.top() + 1, page.right() - 1,
-                      context->GetHeaderRect().bottom() - 1);
-        bottom.setCoords(page.left() + 1, context->GetFooterRect().top() + 1, page.right() - 1,
-                         page.bottom() - 1);
-        painter->fillRect(top.translated(offset), Qt::white);
-        painter->fillRect(bottom.translated(offset), Qt::white);
-
-        DrawHeaderAndFooter(painter, context);
+        FinishPage(painter, context, context->GetPageNumber());
 
         if (!anotherPage)
             break;
@@ -239,7 +245,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         body.push_back(it);
     std::vector<size_t> caughtUp(body.size(), 0);
     auto catchUp = [&](size_t i) {
-        MvRapObject* o = *body[i];
+        MvRapObject* o = body[i]->get();
         const size_t from = caughtUp[i];
         caughtUp[i] = pushes.size();
         if (o->IsVisible.value) {
@@ -272,7 +278,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     constexpr int64_t kNone = INT64_MAX;
     std::vector<int64_t> lowest(body.size() + 1, kNone);
     for (size_t i = body.size(); i-- > 0;) {
-        const MvRapObject* o = *body[i];
+        const MvRapObject* o = body[i]->get();
         lowest[i] = lowest[i + 1];
         if (o->IsVisible.value && o->GetType() == kComplexType)
             lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
@@ -286,7 +292,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         bool anotherPage = false;
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
-        while (first < body.size() && !isOpenComplex(*body[first]))
+        while (first < body.size() && !isOpenComplex(body[first]->get()))
             ++first;
         for (size_t i = first; i < body.size(); ++i) {
             if (lowest[i] > window.bottom()) {
@@ -296,7 +302,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                 break;
             }
             m_Cursor = body[i];
-            MvRapObject* o = *m_Cursor;
+            MvRapObject* o = m_Cursor->get();
             if (!isOpenComplex(o))
                 continue;
             catchUp(i);
@@ -344,7 +350,7 @@ bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
     if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
         return false;
     if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
-        for (const MvRapObject* member : *complex->Members())
+        for (const auto& member : *complex->Members())
             if (!MovesWithinRange(*member, down))
                 return false;
     return true;

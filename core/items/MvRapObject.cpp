@@ -154,7 +154,7 @@ void MvRapObject::PositionChanged(const QRect&, const QRect&, MvQtRapObjects* co
 {
     if (!container)
         return;
-    for (MvRapObject* other : container->Objects()) {
+    for (MvRapObject* other : ObjectPointers(container->Objects())) {
         if (other == this)
             continue;
         if (!ComplexParent.value.isEmpty()) {
@@ -174,7 +174,7 @@ void MvRapObject::InsertedInto(MvQtRapObjects* container)
     if (!container || IsComplex())
         return;
     // The last containing repeating container in list order wins.
-    for (MvRapObject* other : container->Objects()) {
+    for (MvRapObject* other : ObjectPointers(container->Objects())) {
         if (other != this && other->IsComplex() && other->Pos.Contains(Pos))
             ComplexParent.value = other->ComplexName.value;
     }
@@ -335,7 +335,7 @@ void MvObject::MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList:
     if (dx == 0 && dy == 0 && growth[0] == 0 && growth[1] == 0)
         return;
     for (auto it = from; it != list.end(); ++it) {
-        MvRapObject* object = *it;
+        MvRapObject* object = it->get();
         if (!object || object == except || object->Mount.value != 1)
             continue;
         const MvRect& p = object->Pos;

@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 
 struct MvMemberRef;
@@ -110,6 +112,51 @@ protected:
 private:
     void CopyFields(const MvRapObject& other);
 };
+
+// The objects of a list, as plain pointers: for walks that neither take nor
+// give. (A hand-made view: clang's concepts refuse libstdc++ 12's ranges.)
+class MvObjectPointers
+{
+public:
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = MvRapObject*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = MvRapObject**;
+        using reference = MvRapObject*;
+
+        iterator() = default;
+        explicit iterator(MvRapObjectList::const_iterator it) : m_It(it) {}
+        MvRapObject* operator*() const { return m_It->get(); }
+        iterator& operator++()
+        {
+            ++m_It;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++m_It;
+            return old;
+        }
+        bool operator==(const iterator& other) const { return m_It == other.m_It; }
+        bool operator!=(const iterator& other) const { return m_It != other.m_It; }
+
+    private:
+        MvRapObjectList::const_iterator m_It;
+    };
+
+    explicit MvObjectPointers(const MvRapObjectList& list) : m_List(list) {}
+    iterator begin() const { return iterator(m_List.begin()); }
+    iterator end() const { return iterator(m_List.end()); }
+
+private:
+    const MvRapObjectList& m_List;
+};
+
+inline MvObjectPointers ObjectPointers(const MvRapObjectList& list) { return MvObjectPointers(list); }
 
 // Moves and grows a rectangle unless one of its edges would leave the 32-bit
 // range; such a change is refused whole (false) rather than wrapped.

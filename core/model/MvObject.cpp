@@ -79,7 +79,7 @@ void MvObject::MoveMoveableObjects(MvObjectStream*, QPainter*, const int[2], con
 {
 }
 bool MvObject::AddObjects(MvRapObjectList&) { return false; }
-bool MvObject::AddObject(MvRapObject*) { return false; }
+bool MvObject::AddObject(std::unique_ptr<MvRapObject>&&) { return false; }
 
 bool MvObject::WriteXML(MvObjectStream& stream)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <list>
+#include <memory>
 #include <typeinfo>
 
 class MvObjectStream;
@@ -12,7 +13,8 @@ class MvQtRapObjects;
 class MvRapObject;
 class QPainter;
 
-using MvRapObjectList = std::list<MvRapObject*>;
+// Page objects in a list that owns them; positions survive inserts and removals.
+using MvRapObjectList = std::list<std::unique_ptr<MvRapObject>>;
 
 // Root of every stored object: a member name, a reference id, and the virtual
 // operations through which objects read, write, copy and lay themselves out.
@@ -49,8 +51,10 @@ public:
     void MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList::iterator from,
                                    MvObjectStream* run, QPainter* painter, const int move[2],
                                    const int growth[2], const QRect& area, MvRapObject* except);
+    // Each takes the objects it adds out of what it is given; what it leaves
+    // there stays the caller's.
     virtual bool AddObjects(MvRapObjectList& objects);
-    virtual bool AddObject(MvRapObject* object);
+    virtual bool AddObject(std::unique_ptr<MvRapObject>&& object);
 
     // The root's XML base part: pointer, Ref element, reference scans.
     bool WriteXML(MvObjectStream& stream);

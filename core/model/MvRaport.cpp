@@ -37,16 +37,15 @@ MvRaport::MvRaport(const QString& reportPath, const QString& programPath)
 MvRaport::~MvRaport()
 {
     CloseChannels();
-    if (m_bOwnsObjects)
-        delete m_pObjects;
+    m_pOwnedObjects.reset();
 }
 
-void MvRaport::AttachObjects(MvQtRapObjects* objects)
+void MvRaport::AttachObjects(std::unique_ptr<MvQtRapObjects> objects)
 {
     if (m_pObjects)
         return;
-    m_pObjects = objects;
-    m_bOwnsObjects = true;
+    m_pOwnedObjects = std::move(objects);
+    m_pObjects = m_pOwnedObjects.get();
 }
 
 void MvRaport::Clear()
@@ -58,9 +57,9 @@ void MvRaport::Clear()
 bool MvRaport::Write(MvObjectStream& stream)
 {
     if (m_pObjects) {
-        for (MvRapObject* object : m_pObjects->Objects())
+        for (const auto& object : m_pObjects->Objects())
             if (object->HasResource())
-                AddResourceOf(object);
+                AddResourceOf(object.get());
     }
     SortNamedObjs();
     if (stream.IsBinary())
@@ -120,7 +119,7 @@ bool MvRaport::ReadBinary(MvObjectStream& stream)
     }
 
     if (!m_pObjects)
-        AttachObjects(new MvQtRapObjects);
+        AttachObjects(std::make_unique<MvQtRapObjects>());
     return m_pObjects->ReadBinary(stream) && stream.Ok();
 }
 
@@ -135,10 +134,8 @@ bool MvRaport::SetMember(MvObject* member, MvRaport*, bool* deleteMember)
             return false;
         if (objects == m_pObjects)
             return true;
-        if (m_bOwnsObjects)
-            delete m_pObjects;
+        m_pOwnedObjects.reset(objects);
         m_pObjects = objects;
-        m_bOwnsObjects = true;
         if (deleteMember)
             *deleteMember = false;
         return true;
@@ -241,12 +238,11 @@ void MvRaport::SetDataExchange(DataExchange exchange) { InstalledExchange() = st
 
 void MvRaport::CloseChannels()
 {
-    for (MvCommunication** channel : {&m_pScriptChannel, &m_pClientChannel}) {
+    for (std::unique_ptr<MvCommunication>* channel : {&m_pScriptChannel, &m_pClientChannel}) {
         if (!*channel)
             continue;
         (*channel)->Flush();  // does nothing once flushed
-        delete *channel;
-        *channel = nullptr;
+        channel->reset();
     }
 }
 

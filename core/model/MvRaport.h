@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 
 class MvCommunication;
 class MvQtRapObjects;
@@ -47,9 +48,9 @@ public:
     int GetType() const override { return 15; }
 
     // Sets and owns the container when the document has none yet.
-    void AttachObjects(MvQtRapObjects* objects);
+    void AttachObjects(std::unique_ptr<MvQtRapObjects> objects);
     MvQtRapObjects* GetObjects() const { return m_pObjects; }
-    bool OwnsObjects() const { return m_bOwnsObjects; }
+    bool OwnsObjects() const { return m_pOwnedObjects != nullptr; }
 
     // The layout pass after a load, on a device or on the printer's painter.
     bool LayoutOnDevice(MvObjectStream& stream, QPaintDevice* device);
@@ -82,14 +83,16 @@ public:
     QString m_ProgramPath;
     MvReceivedData m_ReceivedData;
     int m_ExecuteOnLoad = 0;
-    MvCommunication* m_pClientChannel = nullptr;
-    MvCommunication* m_pScriptChannel = nullptr;
+    std::unique_ptr<MvCommunication> m_pClientChannel;
+    std::unique_ptr<MvCommunication> m_pScriptChannel;
     MvNamedObjectList NamedObj;
 
 private:
     bool LayoutObjects(MvObjectStream& stream, QPainter* painter);
 
-    bool m_bOwnsObjects = false;
+    // The container of its own, when it has one; m_pObjects is the one it
+    // works on, its own or the canvas's.
+    std::unique_ptr<MvQtRapObjects> m_pOwnedObjects;
     MvQtRapObjects* m_pObjects = nullptr;
 };
 

@@ -109,7 +109,7 @@ bool MvRunDriver::RunDataExchange()
 
     if (mode != TransferModeFile && mode != TransferModeExportedFun && mode != TransferModeNothing
         && !m_oReport.m_pClientChannel) {
-        m_oReport.m_pClientChannel = new MvCommunication(true);
+        m_oReport.m_pClientChannel = std::make_unique<MvCommunication>(true);
         CheckChannelCreated(run, *m_oReport.m_pClientChannel);
     }
 
@@ -119,12 +119,13 @@ bool MvRunDriver::RunDataExchange()
         if (!IsPlainNamePart(attributes.ScrExt.value))
             FailRun(run, ScriptFileError(path));
         WriteScriptFileIfMissing(path);
-        m_oReport.m_pScriptChannel = new MvCommunication(1, InterpreterProgram(attributes), path);
+        m_oReport.m_pScriptChannel =
+            std::make_unique<MvCommunication>(1, InterpreterProgram(attributes), path);
         CheckChannelCreated(run, *m_oReport.m_pScriptChannel);
     }
 
     if (mode == TransferModePipe)
-        ReadChannelData(m_oReport.m_pClientChannel, false);
+        ReadChannelData(m_oReport.m_pClientChannel.get(), false);
     else if (mode == TransferModeFile)
         ReadDataFile();
     // The interpreter gets the parts forwarded to it, or three spaces.
@@ -136,7 +137,7 @@ bool MvRunDriver::RunDataExchange()
     if (script) {
         if (!m_oReport.m_pScriptChannel)
             return false;
-        ReadChannelData(m_oReport.m_pScriptChannel, true);
+        ReadChannelData(m_oReport.m_pScriptChannel.get(), true);
         if (m_oReport.m_pClientChannel) {
             m_oReport.m_pClientChannel->Flush();
             CheckChannelClosed(run, *m_oReport.m_pClientChannel);

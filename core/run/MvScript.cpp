@@ -19,9 +19,9 @@ void MvScript::BeginForward(MvRaport* report, int source)
     m_pTarget = nullptr;
     if (report) {
         if (source == SourceDataFile || source == SourceClient)
-            m_pTarget = report->m_pScriptChannel;
+            m_pTarget = report->m_pScriptChannel.get();
         else if (source == SourceScriptReply)
-            m_pTarget = report->m_pClientChannel;
+            m_pTarget = report->m_pClientChannel.get();
     }
     if (!m_pTarget)
         return;

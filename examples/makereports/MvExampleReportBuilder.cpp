@@ -60,6 +60,15 @@ QString LogoPicture(const QString& folder)
     return path;
 }
 
+// Hands a new object to the container; the builder goes on working on it.
+template <typename T>
+T* Append(MvQtRapObjects& objects, std::unique_ptr<T> object)
+{
+    T* added = object.get();
+    objects.AppendObject(std::move(object));
+    return added;
+}
+
 }  // namespace
 
 MvReportBuilder::MvReportBuilder()
@@ -87,66 +96,60 @@ int MvReportBuilder::AddParameter(const QString& name, const QString& type, cons
 MvText* MvReportBuilder::AddText(int band, const QRect& rect, const QString& text, const MvFontAttr& font,
                                  int textRef)
 {
-    auto* item = new MvText;
+    auto item = std::make_unique<MvText>();
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
     MvFontAttr* entry = &*m_Objects->FindOrAddFont(font, nullptr);
     item->AppendRun(text, entry, m_Objects.get(), textRef);
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 MvFillRect* MvReportBuilder::AddRect(int band, const QRect& rect, const QColor& color, int colorRef)
 {
-    auto* item = new MvFillRect;
+    auto item = std::make_unique<MvFillRect>();
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
     item->Color = MvColor(color, false);
     item->SetBgdColor(MvColor(color, false));
     item->Color.Color.SetRef(colorRef);
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 MvPageNumber* MvReportBuilder::AddPageNumber(int band, const QRect& rect, const QString& pattern,
                                              const MvFontAttr& font)
 {
-    auto* item = new MvPageNumber;
+    auto item = std::make_unique<MvPageNumber>();
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
     item->AppendRun(pattern, &*m_Objects->FindOrAddFont(font, nullptr), m_Objects.get(), -1);
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 MvImage* MvReportBuilder::AddImage(int band, const QRect& rect, const QString& fileName)
 {
-    auto* item = new MvImage(fileName);
+    auto item = std::make_unique<MvImage>(fileName);
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 MvRapBarcode* MvReportBuilder::AddBarcode(int band, const QRect& rect, int type, const QString& value)
 {
-    auto* item = new MvRapBarcode;
+    auto item = std::make_unique<MvRapBarcode>();
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
     item->BarcodeType.value = type;
     item->BarcodeValue.value = value;
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 MvComplex* MvReportBuilder::AddComplex(int band, const QRect& rect, const QString& name)
 {
-    auto* item = new MvComplex(name);
+    auto item = std::make_unique<MvComplex>(name);
     item->Localization.value = band;
     item->Pos.FromQRect(rect);
     item->CanResizeHeight.value = true;
-    m_Objects->AppendObject(item);
-    return item;
+    return Append(*m_Objects, std::move(item));
 }
 
 void MvReportBuilder::AddMember(MvComplex* complex, MvRapObject* member)

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
         return 1;
 
     MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
-    report.AttachObjects(new MvQtRapObjects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
 
     QPrinter printer(QPrinter::HighResolution);

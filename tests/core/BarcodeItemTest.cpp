@@ -4,6 +4,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -290,11 +291,11 @@ TEST(BarcodeItemTest, BinaryFormAndCopies)
 
     // Through a container, by the factory's type code.
     MvQtRapObjects objects;
-    objects.AddObject(new MvRapBarcode(barcode));
+    objects.AddObject(Owned(new MvRapBarcode(barcode)));
     MvQtRapObjects readObjects;
     ASSERT_TRUE(ReadFrom(BinaryOf(objects), readObjects));
     ASSERT_EQ(readObjects.Objects().size(), 1u);
-    const auto* back = ExactCast<MvRapBarcode>(readObjects.Objects().front());
+    const auto* back = ExactCast<MvRapBarcode>(readObjects.Objects().front().get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->BarcodeValue.value, QStringLiteral("0042"));
     std::unique_ptr<MvObject> created(CreateObject(27));

@@ -9,6 +9,7 @@
 #include "MvText.h"
 #include "MvRaport.h"
 #include "MvTypeRegistry.h"
+#include "ObjectListSupport.h"
 #include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,14 @@ QByteArray SampleReport(int mode = TransferModeNothing)
             object->Localization.value = band;
             object->Pos.SetCoords(100, 100, 1100, 600);
             object->Pos.SetRef(9);
-            objects.AppendObject(object);
+            objects.AppendObject(Owned(object));
         }
     }
     // A text with runs last: a cut right after its run count is a cut file too.
     auto* text = new MvText;
     text->Localization.value = BandBody;
     text->AppendRun(QStringLiteral("Total (notes)"), &objects.Fonts().front(), &objects, -1);
-    objects.AppendObject(text);
+    objects.AppendObject(Owned(text));
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("logo.png"), 35));
     report.NamedObj.push_back(MvNamedObject(QStringLiteral("Rows"), 35));
 
@@ -111,7 +112,7 @@ bool ReadReport(const QByteArray& file, ReadFor purpose)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     MvRaport report{QString(), QString()};
-    report.AttachObjects(new MvQtRapObjects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(purpose == ReadFor::Execution ? 1 : 0);
     MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
     MvFileHeader header;

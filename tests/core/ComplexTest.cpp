@@ -7,6 +7,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ MvData* DataWithTable(const char* name, const std::vector<std::vector<std::pair<
 std::vector<MvComplex*> Repetitions(MvQtRapObjects& objects, const char* name)
 {
     std::vector<MvComplex*> found;
-    for (MvRapObject* o : objects.Objects())
+    for (MvRapObject* o : ObjectPointers(objects.Objects()))
         if (auto* c = ExactCast<MvComplex>(o); c && c->ComplexName.value.startsWith(QLatin1String(name)))
             found.push_back(c);
     return found;
@@ -121,7 +122,7 @@ std::vector<MvComplex*> Repetitions(MvQtRapObjects& objects, const char* name)
 
 MvRapObject* Find(MvQtRapObjects& objects, int left, int right)
 {
-    for (MvRapObject* o : objects.Objects())
+    for (MvRapObject* o : ObjectPointers(objects.Objects()))
         if (o->Pos.l.value == left && o->Pos.r.value == right && !o->IsComplex())
             return o;
     return nullptr;
@@ -213,7 +214,7 @@ TEST(ComplexFormTest, CopiesCarryNoMembersAndAssignKeepsAccumulators)
     source.Space.value = 7;
     source.IsExpanded = true;
     source.ResetMembers();
-    source.AddObject(Item("list", 0, 0, 1, 1));
+    source.AddObject(Owned(Item("list", 0, 0, 1, 1)));
     source.MoveBy(0, 30, false);
     source.ResizeBy(0, 40);
     ASSERT_EQ(source.MoveAccum[1], 30);
@@ -228,7 +229,7 @@ TEST(ComplexFormTest, CopiesCarryNoMembersAndAssignKeepsAccumulators)
 
     MvComplex target;
     target.ResetMembers();
-    target.AddObject(Item("x", 0, 0, 1, 1));  // deleted by the assignment
+    target.AddObject(Owned(Item("x", 0, 0, 1, 1)));  // deleted by the assignment
     target.MoveBy(0, 5, false);
     target.Assign(source);
     EXPECT_EQ(target.Members(), nullptr);
@@ -240,13 +241,13 @@ TEST(ComplexFormTest, ListOperationsNeedAMemberList)
 {
     MvComplex complex;
     std::unique_ptr<MvRapObject> loose(Item("", 0, 0, 1, 1));
-    MvRapObjectList list{loose.get()};
-    EXPECT_FALSE(complex.AddObject(loose.get()));
+    EXPECT_FALSE(complex.AddObject(std::move(loose)));
+    MvRapObjectList list;
+    list.push_back(std::move(loose));
     EXPECT_FALSE(complex.AddObjects(list));
     complex.ResetMembers();
     EXPECT_FALSE(complex.AddObject(nullptr));
     EXPECT_TRUE(complex.AddObjects(list));
-    loose.release();  // the container owns it now
     ASSERT_EQ(complex.Members()->size(), 1u);
 
     // Moves: with members both move; without, the container alone and the
@@ -266,10 +267,10 @@ TEST(ComplexFormTest, ListOperationsNeedAMemberList)
 TEST(ComplexResourceTest, DesignedMembersTravelOnlyInTheResource)
 {
     MvQtRapObjects objects;
-    objects.AddObject(Container("list", 0, 1000, 5000, 2000));
-    objects.AddObject(Item("list", 100, 1100, 900, 1900));
-    objects.AddObject(Item("list", 1000, 1100, 1900, 1900));
-    objects.AddObject(Item("", 0, 3000, 1000, 3500));
+    objects.AddObject(Owned(Container("list", 0, 1000, 5000, 2000)));
+    objects.AddObject(Owned(Item("list", 100, 1100, 900, 1900)));
+    objects.AddObject(Owned(Item("list", 1000, 1100, 1900, 1900)));
+    objects.AddObject(Owned(Item("", 0, 3000, 1000, 3500)));
     const QByteArray file = SaveDesigned(objects);
 
     MvQtRapObjects readObjects;
@@ -280,7 +281,7 @@ TEST(ComplexResourceTest, DesignedMembersTravelOnlyInTheResource)
     EXPECT_EQ(back.NamedObj.front().NamedObjName.value, QStringLiteral("list"));
     ASSERT_EQ(readObjects.Objects().size(), 4u);
     std::vector<int> memberLefts;
-    for (MvRapObject* o : readObjects.Objects())
+    for (MvRapObject* o : ObjectPointers(readObjects.Objects()))
         if (o->ComplexParent.value == QLatin1String("list"))
             memberLefts.push_back(o->Pos.l.value);
     EXPECT_EQ(memberLefts, (std::vector<int>{100, 1000}));  // resource order
@@ -354,14 +355,14 @@ TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
                                c.container.bottom());
         list->Space.value = 100;
         list->RepeatY.value = c.repeatY;
-        objects.AddObject(list);
+        objects.AddObject(Owned(list));
         auto* member = Item("list", 100, 1100, 400, 1900);
         member->Space.SetRef(7);  // takes its row's value
-        objects.AddObject(member);
-        objects.AddObject(Item("", c.beyondLeft, c.beyondTop, c.beyondRight, c.beyondBottom));
+        objects.AddObject(Owned(member));
+        objects.AddObject(Owned(Item("", c.beyondLeft, c.beyondTop, c.beyondRight, c.beyondBottom)));
         auto* fixed = Item("", c.beyondLeft + 1, c.beyondTop, c.beyondRight, c.beyondBottom);
         fixed->Mount.value = 0;
-        objects.AddObject(fixed);
+        objects.AddObject(Owned(fixed));
         const QByteArray file = SaveDesigned(objects);
 
         MvQtRapObjects run;
@@ -375,7 +376,7 @@ TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
             EXPECT_EQ(rep->Pos.ToQRect().topLeft(), c.repetitionCorners[i]) << i;
             ASSERT_NE(rep->Members(), nullptr);
             ASSERT_EQ(rep->Members()->size(), 1u);
-            MvComplex* m = ExactCast<MvComplex>(rep->Members()->front());
+            MvComplex* m = ExactCast<MvComplex>(rep->Members()->front().get());
             ASSERT_NE(m, nullptr);
             EXPECT_EQ(m->Space.value, int(10 * (i + 1)));  // the row's own value
             EXPECT_EQ(m->Pos.ToQRect().topLeft(), c.repetitionCorners[i] + QPoint(100, 100));
@@ -405,7 +406,7 @@ TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
         ASSERT_EQ(again.size(), 3u);
         for (MvComplex* rep : again) {
             const auto members = std::count_if(reread.Objects().begin(), reread.Objects().end(),
-                                               [&](const MvRapObject* o) {
+                                               [&](const auto& o) {
                                                    return o->ComplexParent.value == rep->ComplexName.value;
                                                });
             EXPECT_EQ(members, 1) << rep->ComplexName.value.toStdString();
@@ -430,9 +431,9 @@ TEST(ComplexRepeatTest, OneRowNoRowsAndNoTable)
     };
     for (const Case& c : cases) {
         MvQtRapObjects objects;
-        objects.AddObject(Container("list", 0, 1000, 5000, 2000));
-        objects.AddObject(Item("list", 100, 1100, 900, 1900));
-        objects.AddObject(Item("", 0, 3000, 1000, 3500));
+        objects.AddObject(Owned(Container("list", 0, 1000, 5000, 2000)));
+        objects.AddObject(Owned(Item("list", 100, 1100, 900, 1900)));
+        objects.AddObject(Owned(Item("", 0, 3000, 1000, 3500)));
         const QByteArray file = SaveDesigned(objects);
 
         MvQtRapObjects run;
@@ -467,14 +468,14 @@ TEST(ComplexRepeatTest, GrowingMembersGrowTheirRepetitionAndPushTheNext)
         auto* list = Container("list", 0, 1000, 5000, 2000);
         list->Space.value = 100;
         list->CanResizeHeight.value = true;
-        objects.AddObject(list);
+        objects.AddObject(Owned(list));
         auto* grower = Item("list", 100, 1100, 900, 1500);
         grower->Pos.b.SetRef(8);
-        objects.AddObject(grower);
+        objects.AddObject(Owned(grower));
         auto* frame = Item("list", 50, 1050, 950, 1950);
         frame->CanResizeHeight.value = true;
-        objects.AddObject(frame);
-        objects.AddObject(Item("", 0, 2100, 1000, 2500));  // 100 below the container
+        objects.AddObject(Owned(frame));
+        objects.AddObject(Owned(Item("", 0, 2100, 1000, 2500)));  // 100 below the container
         const QByteArray file = SaveDesigned(objects);
 
         MvQtRapObjects run;
@@ -484,7 +485,7 @@ TEST(ComplexRepeatTest, GrowingMembersGrowTheirRepetitionAndPushTheNext)
         ASSERT_EQ(reps.size(), 2u);
         EXPECT_EQ(reps[1]->Pos.t.value, c.secondTop) << c.what;
         for (MvComplex* rep : reps) {
-            const MvRapObject* memberFrame = rep->Members()->back();
+            const MvRapObject* memberFrame = rep->Members()->back().get();
             EXPECT_EQ(memberFrame->Pos.b.value - memberFrame->Pos.t.value,
                       rep->Pos.b.value - rep->Pos.t.value - 100)
                 << c.what;
@@ -506,11 +507,11 @@ TEST(ComplexRepeatTest, FixedAndInvisibleMembersArePlacedInEveryRow)
         MvQtRapObjects objects;
         auto* list = Container("list", 0, 1000, 5000, 2000);
         list->Space.value = 100;
-        objects.AddObject(list);
+        objects.AddObject(Owned(list));
         auto* member = Item("list", 100, 1100, 900, 1900);
         member->Mount.value = c.mount;
         member->IsVisible.value = c.visible;
-        objects.AddObject(member);
+        objects.AddObject(Owned(member));
         const QByteArray file = SaveDesigned(objects);
 
         MvQtRapObjects run;
@@ -531,8 +532,8 @@ TEST(ComplexRepeatTest, MovesBeforeTheRepeatAreFollowedOnce)
         MvQtRapObjects objects;
         auto* list = Container("list", 0, 1000, 5000, 2000);
         list->Space.value = 100;
-        objects.AddObject(list);
-        objects.AddObject(Item("list", 100, 1100, 900, 1900));
+        objects.AddObject(Owned(list));
+        objects.AddObject(Owned(Item("list", 100, 1100, 900, 1900)));
         const QByteArray file = SaveDesigned(objects);
         MvQtRapObjects run;
         MvRaport report(&run, QString(), QString());
@@ -553,9 +554,9 @@ TEST(ComplexRepeatTest, MovesBeforeTheRepeatAreFollowedOnce)
         auto* list = Container("list", 0, 1000, 5000, 2000);
         list->CanMoveMoveableObjects.value = true;
         list->Pos.t.SetRef(9);
-        objects.AddObject(list);
-        objects.AddObject(Item("list", 100, 1100, 900, 1900));
-        objects.AddObject(Item("", 0, 3000, 1000, 3500));
+        objects.AddObject(Owned(list));
+        objects.AddObject(Owned(Item("list", 100, 1100, 900, 1900)));
+        objects.AddObject(Owned(Item("", 0, 3000, 1000, 3500)));
         const QByteArray file = SaveDesigned(objects);
         MvQtRapObjects run;
         MvRaport report(&run, QString(), QString());
@@ -574,10 +575,10 @@ TEST(ComplexRepeatTest, NestedContainersRepeatPerOuterRow)
     // outer repetition's members.
     MvQtRapObjects objects;
     auto* outer = Container("outer", 0, 0, 5000, 1000);
-    objects.AddObject(outer);
+    objects.AddObject(Owned(outer));
     auto* inner = Container("inner", 100, 100, 4000, 300);
     inner->ComplexParent.value = QStringLiteral("outer");
-    objects.AddObject(inner);
+    objects.AddObject(Owned(inner));
     // The inner container's members are not stored with a nested container
     // (neither resource holds them); its repeat with no members still runs.
     const QByteArray file = SaveDesigned(objects);
@@ -607,7 +608,7 @@ TEST(ComplexRepeatTest, NestedContainersRepeatPerOuterRow)
     EXPECT_EQ(reps[0]->Members()->size(), 2u);  // the inner container and one copy
     EXPECT_EQ(reps[1]->Members()->size(), 3u);
     for (MvComplex* rep : reps)
-        for (MvRapObject* m : *rep->Members())
+        for (MvRapObject* m : ObjectPointers(*rep->Members()))
             EXPECT_TRUE(ExactCast<MvComplex>(m)->IsExpanded);
 }
 
@@ -615,15 +616,15 @@ TEST(ComplexEditorTest, MembershipFollowsTheEditor)
 {
     MvQtRapObjects objects;
     auto* list = Container("list", 0, 0, 1000, 1000);
-    objects.AddObject(list);
+    objects.AddObject(Owned(list));
     auto* inside = Item("", 100, 100, 200, 200);
     auto* onEdge = Item("other", 0, 0, 1000, 500);
     auto* outside = Item("", 2000, 0, 2100, 100);
     auto* otherBand = Item("", 100, 100, 200, 200);
     otherBand->Localization.value = BandFooter;
     for (MvRapObject* o : {inside, onEdge, outside})
-        objects.AddObject(o);
-    objects.AppendObject(otherBand);
+        objects.AddObject(Owned(o));
+    objects.AppendObject(Owned(otherBand));
 
     // Created or moved: the objects it covers in its band join it.
     EXPECT_TRUE(list->UpdateMembers(&objects));
@@ -646,8 +647,8 @@ TEST(ComplexEditorTest, MembershipFollowsTheEditor)
     auto* nested = Container("small", 100, 100, 200, 200);
     nested->ComplexParent.value = QStringLiteral("big");
     MvQtRapObjects pair;
-    pair.AddObject(enclosing);
-    pair.AddObject(nested);
+    pair.AddObject(Owned(enclosing));
+    pair.AddObject(Owned(nested));
     SetPos(*nested, 700, 100, 800, 200);
     nested->UpdateMembers(&pair);
     EXPECT_TRUE(nested->ComplexParent.value.isEmpty());
@@ -679,7 +680,7 @@ TEST(ComplexDrawTest, OutlineInTheDesignerMembersAlways)
         SetPos(list, 1000, 1000, 8000, 5000);
         list.ResetMembers();
         auto* probe = new DrawProbe;
-        list.AddObject(probe);
+        list.AddObject(Owned(probe));
         {
             QPainter painter(&image);
             list.Draw(&painter, nullptr, &context);

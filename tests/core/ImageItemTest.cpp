@@ -6,6 +6,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 std::vector<MvImage*> ImagesOf(MvQtRapObjects& objects)
 {
     std::vector<MvImage*> images;
-    for (MvRapObject* object : objects.Objects())
+    for (MvRapObject* object : ObjectPointers(objects.Objects()))
         if (auto* image = ExactCast<MvImage>(object))
             images.push_back(image);
     return images;
@@ -404,9 +405,9 @@ TEST_F(ImageItemTest, SavedReportShowsItsPicturesWithoutTheFiles)
     const QString reportFile = Path("pictures.mvr");
     {
         MvQtRapObjects objects;
-        objects.AddObject(NewImage(pictureFile, 0, 0, 400, 200));
-        objects.AddObject(NewImage(greenFile, 0, 300, 100, 400));
-        objects.AddObject(NewImage(pictureFile, 500, 0, 900, 200));
+        objects.AddObject(Owned(NewImage(pictureFile, 0, 0, 400, 200)));
+        objects.AddObject(Owned(NewImage(greenFile, 0, 300, 100, 400)));
+        objects.AddObject(Owned(NewImage(pictureFile, 500, 0, 900, 200)));
         MvRaport report(&objects, reportFile, QString());
         ASSERT_TRUE(SaveReportFile(report, reportFile));
         // One resource per file name, sorted by name.
@@ -456,8 +457,8 @@ TEST_F(ImageItemTest, PictureThatFailedToLoadKeepsTheFileReadable)
     const QString reportFile = Path("missing.mvr");
     {
         MvQtRapObjects objects;
-        objects.AddObject(NewImage(missing, 0, 0, 400, 200));
-        objects.AddObject(NewImage(pictureFile, 0, 300, 400, 500));
+        objects.AddObject(Owned(NewImage(missing, 0, 0, 400, 200)));
+        objects.AddObject(Owned(NewImage(pictureFile, 0, 300, 400, 500)));
         MvRaport report(&objects, reportFile, QString());
         // A resource read member-wise whose file is gone carries no picture either.
         MvNamedObject named;
@@ -495,7 +496,7 @@ TEST_F(ImageItemTest, DamagedPictureBodyFailsTheRead)
     const QString reportFile = Path("one.mvr");
     {
         MvQtRapObjects objects;
-        objects.AddObject(NewImage(pictureFile, 0, 0, 400, 200));
+        objects.AddObject(Owned(NewImage(pictureFile, 0, 0, 400, 200)));
         MvRaport report(&objects, reportFile, QString());
         ASSERT_TRUE(SaveReportFile(report, reportFile));
     }

@@ -3,6 +3,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(ObjectContainerBinaryTest, WritesBandsInOrderAndLeavesMembersOut)
     MvRapObject* body2 = MakeObject(BandBody, 5);
     MvRapObject* nowhere = MakeObject(7, 6);
     for (MvRapObject* o : {body1, header, member, footer, body2, nowhere})
-        container.AppendObject(o);
+        container.AppendObject(Owned(o));
     bool added = false;
     container.FindOrAddFont(Font(1), &added);
 
@@ -113,7 +114,7 @@ TEST(ObjectContainerBinaryTest, ReadRecomputesTheStartsOverTheWholeList)
     // The read appends; the starts are found again over everything held.
     MvQtRapObjects container;
     for (int band : {BandHeader, BandHeader, BandFooter, BandBody})
-        container.AppendObject(MakeObject(band));
+        container.AppendObject(Owned(MakeObject(band)));
     EXPECT_EQ(container.BodyStart(), container.End());
     MvFontAttr font = Font(2);
     const QByteArray bytes = QByteArray::fromHex("65") + Int32(1) + ToBytes(font) + Int32(0)
@@ -125,8 +126,8 @@ TEST(ObjectContainerBinaryTest, ReadRecomputesTheStartsOverTheWholeList)
     EXPECT_TRUE(container.Fonts().front() == Font(2));
 
     MvQtRapObjects bodyOnly;
-    bodyOnly.AppendObject(MakeObject(BandBody));
-    bodyOnly.AppendObject(MakeObject(BandBody));
+    bodyOnly.AppendObject(Owned(MakeObject(BandBody)));
+    bodyOnly.AppendObject(Owned(MakeObject(BandBody)));
     ASSERT_TRUE(FromBytes(bytes, bodyOnly));
     EXPECT_EQ(bodyOnly.FooterStart(), bodyOnly.Begin());
     EXPECT_EQ(bodyOnly.BodyStart(), bodyOnly.Begin());
@@ -193,7 +194,7 @@ TEST(ObjectContainerXmlTest, FontsThenObjectsInListOrder)
     MvRapObject* member = MakeObject(BandBody);
     member->ComplexParent.value = QStringLiteral("rows");
     for (MvRapObject* o : {body, header, member})
-        container.AppendObject(o);
+        container.AppendObject(Owned(o));
     bool added = false;
     container.FindOrAddFont(Font(1), &added);
     container.FindOrAddFont(Font(2), &added);
@@ -217,7 +218,7 @@ TEST(ObjectContainerXmlTest, SetMemberKeepsObjectsAndCopiesFonts)
     EXPECT_TRUE(container.SetMember(object, nullptr, &deleteMember));
     EXPECT_FALSE(deleteMember);  // the container owns it now
     ASSERT_EQ(container.Objects().size(), 1u);
-    EXPECT_EQ(container.Objects().front(), object);
+    EXPECT_EQ(container.Objects().front().get(), object);
 
     MvFontAttr font = Font(4);
     font.SetName(QStringLiteral("font"));
@@ -254,31 +255,31 @@ TEST(ObjectContainerEditTest, AddObjectKeepsTheBandsGrouped)
     EXPECT_FALSE(container.AddObject(nullptr));
     std::unique_ptr<MvRapObject> header(MakeObject(BandHeader));
     std::unique_ptr<MvRapObject> footer(MakeObject(BandFooter));
-    EXPECT_FALSE(container.AddObject(header.get()));
-    EXPECT_FALSE(container.AddObject(footer.get()));
+    EXPECT_FALSE(container.AddObject(std::move(header)));
+    EXPECT_FALSE(container.AddObject(std::move(footer)));
     std::unique_ptr<MvRapObject> odd(MakeObject(5));
-    EXPECT_TRUE(container.AddObject(odd.get()));
+    EXPECT_TRUE(container.AddObject(std::move(odd)));
     EXPECT_TRUE(container.IsEmpty());
 
     MvRapObject* body = MakeObject(BandBody);
-    EXPECT_TRUE(container.AddObject(body));
-    EXPECT_EQ(*container.BodyStart(), body);
-    EXPECT_EQ(*container.FooterStart(), body);
+    EXPECT_TRUE(container.AddObject(Owned(body)));
+    EXPECT_EQ(container.BodyStart()->get(), body);
+    EXPECT_EQ(container.FooterStart()->get(), body);
 
     // With groups read from a file, new objects join the ends of their groups.
     MvQtRapObjects grouped;
     for (int band : {BandHeader, BandFooter, BandBody})
-        grouped.AppendObject(MakeObject(band, band));
+        grouped.AppendObject(Owned(MakeObject(band, band)));
     ASSERT_TRUE(FromBytes(QByteArray::fromHex("65") + Int32(0) + Int32(0) + Int32(0) + Int32(0),
                           grouped));
     MvRapObject* h = MakeObject(BandHeader, 10);
     MvRapObject* f = MakeObject(BandFooter, 11);
     MvRapObject* b = MakeObject(BandBody, 12);
-    EXPECT_TRUE(grouped.AddObject(h));
-    EXPECT_TRUE(grouped.AddObject(f));
-    EXPECT_TRUE(grouped.AddObject(b));
+    EXPECT_TRUE(grouped.AddObject(Owned(h)));
+    EXPECT_TRUE(grouped.AddObject(Owned(f)));
+    EXPECT_TRUE(grouped.AddObject(Owned(b)));
     std::vector<int> order;
-    for (MvRapObject* o : grouped.Objects())
+    for (MvRapObject* o : ObjectPointers(grouped.Objects()))
         order.push_back(o->Pos.l.value);
     EXPECT_EQ(order, (std::vector<int>{0, 10, 1, 11, 2, 12}));
     EXPECT_EQ(StartIndex(grouped, grouped.FooterStart()), 2);
@@ -286,15 +287,15 @@ TEST(ObjectContainerEditTest, AddObjectKeepsTheBandsGrouped)
 
     // A header-only container: a body object becomes both starts.
     MvQtRapObjects headerOnly;
-    headerOnly.AppendObject(MakeObject(BandHeader));
+    headerOnly.AppendObject(Owned(MakeObject(BandHeader)));
     ASSERT_TRUE(FromBytes(QByteArray::fromHex("65") + Int32(0) + Int32(0) + Int32(0) + Int32(0),
                           headerOnly));
-    EXPECT_TRUE(headerOnly.AddObject(MakeObject(BandHeader)));
-    EXPECT_FALSE(headerOnly.AddObject(footer.get()));
+    EXPECT_TRUE(headerOnly.AddObject(Owned(MakeObject(BandHeader))));
+    EXPECT_FALSE(headerOnly.AddObject(std::move(footer)));
     MvRapObject* first = MakeObject(BandBody);
-    EXPECT_TRUE(headerOnly.AddObject(first));
-    EXPECT_EQ(*headerOnly.FooterStart(), first);
-    EXPECT_EQ(*headerOnly.BodyStart(), first);
+    EXPECT_TRUE(headerOnly.AddObject(Owned(first)));
+    EXPECT_EQ(headerOnly.FooterStart()->get(), first);
+    EXPECT_EQ(headerOnly.BodyStart()->get(), first);
 }
 
 TEST(ObjectContainerEditTest, AddObjectsFollowsTheFirstObjectsBand)
@@ -304,16 +305,20 @@ TEST(ObjectContainerEditTest, AddObjectsFollowsTheFirstObjectsBand)
     EXPECT_TRUE(container.AddObjects(none));
     std::unique_ptr<MvRapObject> header(MakeObject(BandHeader));
     std::unique_ptr<MvRapObject> body(MakeObject(BandBody));
-    MvRapObjectList refused = {header.get(), body.get()};
+    MvRapObjectList refused;
+    refused.push_back(std::move(header));
+    refused.push_back(std::move(body));
     EXPECT_FALSE(container.AddObjects(refused));
     EXPECT_TRUE(container.IsEmpty());
 
     MvRapObject* a = MakeObject(BandBody, 1);
     MvRapObject* b = MakeObject(BandBody, 2);
-    MvRapObjectList copies = {a, b};
+    MvRapObjectList copies;
+    copies.push_back(Owned(a));
+    copies.push_back(Owned(b));
     EXPECT_TRUE(container.AddObjects(copies));
-    EXPECT_EQ(container.Objects(), (MvRapObjectList{a, b}));
-    EXPECT_EQ(*container.BodyStart(), a);
+    EXPECT_EQ(Pointers(container.Objects()), (std::vector<MvRapObject*>{a, b}));
+    EXPECT_EQ(container.BodyStart()->get(), a);
 }
 
 TEST(ObjectContainerEditTest, RemoveObjectUnlinksAndMovesStarts)
@@ -330,7 +335,7 @@ TEST(ObjectContainerEditTest, RemoveObjectUnlinksAndMovesStarts)
     MvRapObject* other = MakeObject(BandBody);
     other->ComplexParent.value = QStringLiteral("else");
     for (MvRapObject* o : {complex, member, other})
-        container.AddObject(o);
+        container.AddObject(Owned(o));
     EXPECT_EQ(container.RemoveObject(stranger.get()), nullptr);
     EXPECT_EQ(container.Objects().size(), 3u);
 
@@ -338,8 +343,8 @@ TEST(ObjectContainerEditTest, RemoveObjectUnlinksAndMovesStarts)
     EXPECT_EQ(removed.get(), complex);
     EXPECT_TRUE(member->ComplexParent.value.isEmpty());
     EXPECT_EQ(other->ComplexParent.value, QStringLiteral("else"));
-    EXPECT_EQ(*container.BodyStart(), member);
-    EXPECT_EQ(*container.FooterStart(), member);
+    EXPECT_EQ(container.BodyStart()->get(), member);
+    EXPECT_EQ(container.FooterStart()->get(), member);
     std::unique_ptr<MvRapObject> last(container.RemoveObject(other));
     std::unique_ptr<MvRapObject> only(container.RemoveObject(member));
     EXPECT_TRUE(container.IsEmpty());
@@ -358,11 +363,11 @@ TEST(ObjectContainerEditTest, NamesMovesAndClear)
     a->Mount.value = 0;
     a->IsVisible.value = false;
     for (MvRapObject* o : {a, b, c})
-        container.AddObject(o);
+        container.AddObject(Owned(o));
 
     MvRapObjectList::iterator found = container.End();
     EXPECT_TRUE(container.FindByComplexName(QStringLiteral("rows"), found));
-    EXPECT_EQ(*found, b);
+    EXPECT_EQ(found->get(), b);
     EXPECT_FALSE(container.FindByComplexName(QStringLiteral(""), found));
     EXPECT_FALSE(container.FindByComplexName(QStringLiteral("cols"), found));
     EXPECT_TRUE(container.ComplexNameExists(QStringLiteral("rows")));
@@ -379,7 +384,7 @@ TEST(ObjectContainerEditTest, NamesMovesAndClear)
     EXPECT_TRUE(container.IsEmpty());
     EXPECT_TRUE(container.Fonts().empty());
     EXPECT_EQ(container.BodyStart(), container.End());
-    EXPECT_TRUE(container.AddObject(MakeObject(BandBody)));
+    EXPECT_TRUE(container.AddObject(Owned(MakeObject(BandBody))));
     EXPECT_EQ(container.BodyStart(), container.Begin());
 }
 
@@ -388,7 +393,7 @@ TEST(ObjectContainerHitTest, IsObjectAtWithThinObjectsWidened)
     MvQtRapObjects container;
     EXPECT_FALSE(container.IsObjectAt(QPoint(0, 0), BandBody));
     // A horizontal line of zero height, drawn right to left.
-    container.AddObject(MakeObject(BandBody, 500, 1000, 100, 1000));
+    container.AddObject(Owned(MakeObject(BandBody, 500, 1000, 100, 1000)));
     struct Case
     {
         QPoint point;
@@ -417,14 +422,14 @@ TEST(ObjectContainerHitTest, SelectObjectsStrictlyInside)
     MvRapObject* line = MakeObject(BandBody, 100, 300, 200, 300);  // hit rect 270..330
     MvRapObject* edge = MakeObject(BandBody, 0, 100, 200, 200);
     for (MvRapObject* o : {big, line, edge})
-        container.AddObject(o);
+        container.AddObject(Owned(o));
 
     EXPECT_TRUE(container.SelectObjectsInRect(QRect(QPoint(0, 0), QPoint(1000, 1000)), BandBody,
                                               selection));
     ASSERT_EQ(selection.size(), 2u);  // edge touches the rectangle's left side
-    EXPECT_EQ(*selection.front().object, big);
+    EXPECT_EQ(selection.front().object->get(), big);
     EXPECT_TRUE(selection.front().outline.isNull());
-    EXPECT_EQ(*selection.back().object, line);
+    EXPECT_EQ(selection.back().object->get(), line);
 
     selection.clear();
     EXPECT_FALSE(container.SelectObjectsInRect(QRect(QPoint(50, 250), QPoint(250, 330)),
@@ -432,7 +437,7 @@ TEST(ObjectContainerHitTest, SelectObjectsStrictlyInside)
     EXPECT_TRUE(container.SelectObjectsInRect(QRect(QPoint(50, 250), QPoint(250, 331)), BandBody,
                                               selection));
     ASSERT_EQ(selection.size(), 1u);
-    EXPECT_EQ(*selection.front().object, line);
+    EXPECT_EQ(selection.front().object->get(), line);
     EXPECT_FALSE(container.SelectObjectsInRect(QRect(QPoint(0, 0), QPoint(1000, 1000)),
                                                BandHeader, selection));
 }
@@ -445,8 +450,8 @@ TEST(ObjectContainerReferenceTest, TestAndClearParameterIds)
     MvRapObject* nested = MakeObject(BandBody);
     nested->Pos.t.SetRef(5);
     nested->Color.Color.g.SetRef(7);
-    container.AddObject(own);
-    container.AddObject(nested);
+    container.AddObject(Owned(own));
+    container.AddObject(Owned(nested));
 
     for (int id : {4, 5, 7})
         EXPECT_TRUE(container.IsParameterReferenced(id)) << id;
@@ -528,7 +533,7 @@ TEST(ObjectContainerPassTest, MeasureObjectsStopsAtTheFirstFailure)
     auto* after = new MeasuredObject(true);
     for (MvRapObject* o : {static_cast<MvRapObject*>(first), static_cast<MvRapObject*>(failing),
                            static_cast<MvRapObject*>(after)})
-        container.AddObject(o);
+        container.AddObject(Owned(o));
     EXPECT_FALSE(container.MeasureObjects(nullptr, nullptr));
     EXPECT_EQ(first->measured, 1);
     EXPECT_EQ(failing->measured, 1);

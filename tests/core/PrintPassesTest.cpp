@@ -1,6 +1,7 @@
 #include "MvQtRapObjects.h"
 #include "MvShapes.h"
 #include "MvStreamTestSupport.h"
+#include "ObjectListSupport.h"
 #include "PageImage.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,14 @@ protected:
     TraceObject* Add(int band, int top, int bottom, std::vector<int> lines = {})
     {
         auto* o = new TraceObject(band, top, bottom, std::move(lines));
-        container.AppendObject(o);
+        container.AppendObject(Owned(o));
         return o;
     }
     // Band order and starts as a read report has them: reading an empty
     // container form finds the starts again over what the list holds.
     void Group()
     {
-        container.Objects().sort([](const MvRapObject* a, const MvRapObject* b) {
+        container.Objects().sort([](const auto& a, const auto& b) {
             return a->Localization.value < b->Localization.value;
         });
         ASSERT_TRUE(FromBinary(container, QByteArray::fromHex("65" "00000000" "00000000"
@@ -205,8 +206,8 @@ TEST(PrintPassesNoBodyTest, PaperWithoutBodyIsRefused)
     MvQtRapObjects container;
     auto* header = new TraceObject(BandHeader, 0, 100);
     auto* body = new TraceObject(BandBody, 0, 100);
-    container.AppendObject(header);
-    container.AppendObject(body);
+    container.AppendObject(Owned(header));
+    container.AppendObject(Owned(body));
     ASSERT_TRUE(FromBinary(container, QByteArray::fromHex("65" "00000000" "00000000"
                                                           "00000000" "00000000")));
     QPainter painter(&page.image);
@@ -216,8 +217,7 @@ TEST(PrintPassesNoBodyTest, PaperWithoutBodyIsRefused)
     EXPECT_EQ(page.newPages, 0);
 
     // Without body objects there is nothing to cut into pages: one page.
-    MvRapObject* removed = container.RemoveObject(body);
-    delete removed;
+    container.RemoveObject(body);
     EXPECT_TRUE(container.PrintPages(&painter, &page.context));
     EXPECT_EQ(header->pages, std::vector<int>{1});
     EXPECT_EQ(page.newPages, 0);
@@ -233,7 +233,7 @@ TEST_F(PrintPassesTest, WhiteOutKeepsTheBodyBandAndThePageBorder)
     mark->Localization.value = BandHeader;
     mark->Pos.SetCoords(0, 0, 500, 500);  // device 0..50 x 0..50
     mark->BgdColor = MvColor(QColor(255, 0, 0), false);
-    container.AppendObject(mark);
+    container.AppendObject(Owned(mark));
     EXPECT_TRUE(Print());
 
     const QRect& bodyRect = page.context.GetBodyRect();
@@ -367,7 +367,7 @@ public:
             auto* copy = new CopyingObject;
             copy->log = log;
             copy->copies = 0;
-            container->AddObject(copy);
+            container->AddObject(Owned(copy));
         }
         log->push_back(this);
         return !fail;
@@ -388,8 +388,8 @@ TEST(LayoutPassTest, ReachesInsertedObjectsAndStopsAtTheFirstFailure)
     auto* second = new CopyingObject;
     first->log = second->log = &log;
     second->copies = 0;
-    container.AddObject(first);
-    container.AddObject(second);
+    container.AddObject(Owned(first));
+    container.AddObject(Owned(second));
     EXPECT_TRUE(container.LayoutObjects(nullptr, nullptr));
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], first);

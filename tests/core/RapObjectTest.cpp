@@ -5,6 +5,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -454,7 +455,7 @@ TEST_F(RapObjectDataLayoutTest, ChangedObjectPushesMovableNeighbours)
     SetPos(*beside, 200, 100, 300, 150);
     for (MvRapObject* o : {changed, static_cast<MvRapObject*>(below),
                            static_cast<MvRapObject*>(beside)})
-        container.AddObject(o);
+        container.AddObject(Owned(o));
 
     EXPECT_TRUE(changed->ApplyDataLayout(&container, nullptr, nullptr));
     EXPECT_EQ(PosOf(*changed), QRect(QPoint(0, 50), QPoint(100, 160)));
@@ -475,12 +476,12 @@ TEST_F(RapObjectDataLayoutTest, ChangedObjectPushesMovableNeighbours)
 TEST(RapObjectMembershipTest, InsertedIntoJoinsTheLastContainingComplex)
 {
     MvQtRapObjects container;
-    container.AddObject(MakeComplex("outer", 0, 0, 1000, 1000));
-    container.AddObject(MakeComplex("inner", 100, 100, 500, 500));
-    container.AddObject(MakeComplex("elsewhere", 2000, 0, 3000, 1000));
+    container.AddObject(Owned(MakeComplex("outer", 0, 0, 1000, 1000)));
+    container.AddObject(Owned(MakeComplex("inner", 100, 100, 500, 500)));
+    container.AddObject(Owned(MakeComplex("elsewhere", 2000, 0, 3000, 1000)));
     auto* object = new MvRapObject;
     SetPos(*object, 100, 200, 500, 300);  // touching the inner edges counts
-    container.AddObject(object);
+    container.AddObject(Owned(object));
     object->InsertedInto(&container);
     EXPECT_EQ(object->ComplexParent.value, QStringLiteral("inner"));
 
@@ -492,7 +493,7 @@ TEST(RapObjectMembershipTest, InsertedIntoJoinsTheLastContainingComplex)
 
     // A complex never joins another one.
     auto* nested = MakeComplex("nested", 200, 200, 300, 300);
-    container.AddObject(nested);
+    container.AddObject(Owned(nested));
     nested->InsertedInto(&container);
     EXPECT_TRUE(nested->ComplexParent.value.isEmpty());
 }
@@ -500,10 +501,10 @@ TEST(RapObjectMembershipTest, InsertedIntoJoinsTheLastContainingComplex)
 TEST(RapObjectMembershipTest, PositionChangedLeavesAndJoins)
 {
     MvQtRapObjects container;
-    container.AddObject(MakeComplex("a", 0, 0, 100, 100));
-    container.AddObject(MakeComplex("b", 200, 0, 300, 100));
+    container.AddObject(Owned(MakeComplex("a", 0, 0, 100, 100)));
+    container.AddObject(Owned(MakeComplex("b", 200, 0, 300, 100)));
     auto* object = new MvRapObject;
-    container.AddObject(object);
+    container.AddObject(Owned(object));
 
     // Moved out of a into b: leaves a, then joins b on the same walk.
     object->ComplexParent.value = QStringLiteral("a");
@@ -566,11 +567,12 @@ TEST(MoveMoveableObjectsInListTest, WhoMovesAndByHowMuch)
     };
     for (const Case& c : cases) {
         MvRapObjectList list;
-        RecordingObject except;
-        RecordingObject object;
+        list.push_back(std::make_unique<RecordingObject>());
+        list.push_back(std::make_unique<RecordingObject>());
+        auto& except = static_cast<RecordingObject&>(*list.front());
+        auto& object = static_cast<RecordingObject&>(*list.back());
         object.Pos.FromQRect(c.pos);
         object.Mount.value = c.mount;
-        list = {&except, &object};
         MvObject walker;
         walker.MoveMoveableObjectsInList(list, list.begin(), nullptr, nullptr, c.move, c.growth,
                                          area, &except);
@@ -586,11 +588,13 @@ TEST(MoveMoveableObjectsInListTest, WhoMovesAndByHowMuch)
 
 TEST(MoveMoveableObjectsInListTest, StartsAtTheGivenPosition)
 {
-    RecordingObject first;
-    RecordingObject second;
+    MvRapObjectList list;
+    list.push_back(std::make_unique<RecordingObject>());
+    list.push_back(std::make_unique<RecordingObject>());
+    auto& first = static_cast<RecordingObject&>(*list.front());
+    auto& second = static_cast<RecordingObject&>(*list.back());
     for (RecordingObject* o : {&first, &second})
         o->Pos.FromQRect(QRect(QPoint(0, 500), QPoint(10, 600)));
-    MvRapObjectList list = {&first, &second};
     const int move[2] = {0, 5};
     const int growth[2] = {0, 0};
     MvObject().MoveMoveableObjectsInList(list, std::next(list.begin()), nullptr, nullptr, move,

@@ -9,6 +9,7 @@
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ public:
         if (insertBehind && container) {
             // Like a repeating container inserting its copies behind itself.
             auto next = std::next(container->Cursor());
-            container->Objects().insert(next, insertBehind);
+            container->Objects().insert(next, Owned(insertBehind));
             insertBehind = nullptr;
         }
         return result;
@@ -160,7 +161,7 @@ TEST_F(ReportDocumentTest, ReportWithoutContainerWritesAndReadsSafely)
 
     // Read without a container: the objects land in one of its own.
     MvQtRapObjects source;
-    source.AddObject(new MvRapObject);
+    source.AddObject(Owned(new MvRapObject));
     MvRaport withObjects(&source, QString(), QString());
     MvRaport reader;
     EXPECT_FALSE(LoadReport(SaveReport(withObjects), reader));  // the base item has no factory
@@ -332,7 +333,7 @@ TEST_F(ReportDocumentTest, ContainerOwnership)
     int deleted = 0;
     {
         MvRaport own(QStringLiteral("r.mvr"), QStringLiteral("mvexe"));
-        own.AttachObjects(new CountedContainer(deleted));
+        own.AttachObjects(std::make_unique<CountedContainer>(deleted));
         own.AttachObjects(nullptr);  // keeps the first
         EXPECT_NE(own.GetObjects(), nullptr);
         EXPECT_EQ(own.GetReportPath(), QStringLiteral("r.mvr"));
@@ -344,7 +345,7 @@ TEST_F(ReportDocumentTest, ContainerOwnership)
     {
         MvRaport borrowed(&canvas, QString(), QString());
         EXPECT_FALSE(borrowed.OwnsObjects());
-        canvas.AddObject(new MvRapObject);
+        canvas.AddObject(Owned(new MvRapObject));
         borrowed.Clear();
         EXPECT_TRUE(canvas.IsEmpty());
     }
@@ -435,7 +436,7 @@ TEST_F(ReportDocumentTest, NamedResourcesCollectedOncePerNameAndSorted)
 {
     MvQtRapObjects objects;
     for (const char* file : {"b", "a", "a"})
-        objects.AddObject(new ResourceItem(file));
+        objects.AddObject(Owned(new ResourceItem(file)));
     MvRaport report(&objects, QString(), QString());
     SaveReport(report);
     ASSERT_EQ(report.NamedObj.size(), 2u);
@@ -506,8 +507,8 @@ TEST_F(ReportDocumentTest, LayoutPassesByExecutionState)
             MvQtRapObjects objects;
             auto* a = new LayoutProbe(log);
             auto* b = new LayoutProbe(log);
-            objects.AddObject(a);
-            objects.AddObject(b);
+            objects.AddObject(Owned(a));
+            objects.AddObject(Owned(b));
             MvRaport report(&objects, QString(), QString());
             report.SetExecuteOnLoad(c.executeOnLoad);
             report.ExeAttr.IsExecuted.value = c.executed;
@@ -542,8 +543,8 @@ TEST_F(ReportDocumentTest, LayoutReachesInsertedObjectsAndStopsAtAFailure)
     auto* last = new LayoutProbe(log);
     auto* copy = new LayoutProbe(log);
     first->insertBehind = copy;
-    objects.AddObject(first);
-    objects.AddObject(last);
+    objects.AddObject(Owned(first));
+    objects.AddObject(Owned(last));
     MvRaport report(&objects, QString(), QString());
     report.SetExecuteOnLoad(1);
     QBuffer buffer;

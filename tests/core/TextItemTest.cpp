@@ -2,6 +2,7 @@
 #include "MvRaport.h"
 #include "MvText.h"
 #include "ObjectBytes.h"
+#include "ObjectListSupport.h"
 #include "TextSupport.h"
 
 #include <gtest/gtest.h>
@@ -431,7 +432,7 @@ TEST(TextItemTest, GrowthPushesMovableObjectsBelow)
         auto* beside = new MvRapObject;
         beside->Pos.SetCoords(4000, 500, 5000, 700);
         for (MvRapObject* o : {static_cast<MvRapObject*>(text), movable, fixed, beside})
-            container.AddObject(o);
+            container.AddObject(Owned(o));
 
         EXPECT_TRUE(text->ApplyDataLayout(&container, nullptr, nullptr)) << c.name;
         EXPECT_EQ(text->Pos.t.value, c.receivedTop) << c.name;

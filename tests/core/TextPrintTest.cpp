@@ -1,6 +1,7 @@
 #include "MvObjectStream.h"
 #include "MvPaper.h"
 #include "MvText.h"
+#include "ObjectListSupport.h"
 #include "TextSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(TextPrintTest, LongTextSplitsOverThreePagesWithoutLosingWords)
     text->AppendRun(content, run.font, &run.container, -1);
     text->Pos.SetCoords(0, 1000, 16000, 2000);
     text->CanResizeHeight.value = true;
-    run.container.AddObject(text);
+    run.container.AddObject(Owned(text));
 
     ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
     // The layout pass made the text grow to hold all its lines.
@@ -166,8 +167,8 @@ TEST(TextPrintTest, TextWhoseBoxCrossesThePageEndIsPrintedOnce)
     auto* below = new MvText;
     below->AppendRun("text below", run.font, &run.container, -1);
     below->Pos.SetCoords(0, 25000, 16000, 26000);
-    run.container.AddObject(tall);
-    run.container.AddObject(below);
+    run.container.AddObject(Owned(tall));
+    run.container.AddObject(Owned(below));
 
     ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
     EXPECT_EQ(below->Pos.t.value, 25000);  // no growth: the box holds its line
@@ -191,7 +192,7 @@ TEST(TextPrintTest, LineTallerThanTheBodyIsPrintedAndTheTextFinishes)
     text->AppendRun("\nafter", run.font, &run.container, -1);
     text->Pos.SetCoords(0, 0, 16000, 1000);
     text->CanResizeHeight.value = true;
-    run.container.AddObject(text);
+    run.container.AddObject(Owned(text));
 
     ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
     // Taller than the body, yet its baseline still lies on the sheet.

@@ -1,4 +1,5 @@
 #include "MvObject.h"
+#include "MvRapObject.h"
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
 

@@ -264,7 +264,7 @@ TEST_F(XMLDataHandlerTest, ScriptPartsReachTheirChannelUnparsed)
         {"another source drops the part", hello, MvScript::SourceOther, QStringLiteral("   ")},
     };
     for (const auto& c : cases) {
-        m_Report.m_pScriptChannel = EchoChannel();
+        m_Report.m_pScriptChannel.reset(EchoChannel());
         EXPECT_EQ(Parse(c.document, false, c.source), QString()) << c.what;
         EXPECT_EQ(Received(*m_Report.m_pScriptChannel), c.received) << c.what;
         // The part itself is never received data; the other items are.
@@ -283,8 +283,8 @@ TEST_F(XMLDataHandlerTest, ScriptReplyPartsGoToTheStartingProgram)
 {
     // A parent-side channel stands in for the client channel here: what
     // matters is which of the two channels a reply's part is written to.
-    m_Report.m_pClientChannel = EchoChannel();
-    m_Report.m_pScriptChannel = EchoChannel();
+    m_Report.m_pClientChannel.reset(EchoChannel());
+    m_Report.m_pScriptChannel.reset(EchoChannel());
     const QString reply = QStringLiteral("<o><MvData><s><MvScript><o><string>Hi</string></o></MvScript></s>"
                                          "</MvData></o>");
     EXPECT_EQ(Parse(reply, true, MvScript::SourceScriptReply), QString());

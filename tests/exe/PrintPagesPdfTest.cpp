@@ -7,6 +7,7 @@
 #include "MvPrintRun.h"
 #include "MvQtRapObjects.h"
 #include "MvShapes.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +97,11 @@ protected:
     }
     void TearDown() override { qunsetenv("PAGINOR_PRINT_TO_PDF"); }
 
-    void Add(MvRapObject* object) { container.AppendObject(object); }
+    void Add(MvRapObject* object) { container.AppendObject(Owned(object)); }
     // Puts the objects in band order with their starts, as a read report has them.
     void Group()
     {
-        container.Objects().sort([](const MvRapObject* a, const MvRapObject* b) {
+        container.Objects().sort([](const auto& a, const auto& b) {
             return a->Localization.value < b->Localization.value;
         });
         QByteArray empty = QByteArray::fromHex("65" "00000000" "00000000" "00000000" "00000000");

@@ -11,6 +11,7 @@
 #include "MvRaport.h"
 #include "MvText.h"
 #include "MvValues.h"
+#include "ObjectListSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,18 +64,18 @@ QByteArray DesignedReport()
     pageNumber->Localization.value = BandFooter;
     pageNumber->Pos.SetCoords(1000, 100, 8000, 800);
     pageNumber->AppendRun(QStringLiteral("Page %i"), entry, &objects, -1);
-    objects.AppendObject(pageNumber);
+    objects.AppendObject(Owned(pageNumber));
 
     auto* rows = new MvComplex(QStringLiteral("rows"));
     rows->Pos.SetCoords(1000, 0, 15000, 600);
     rows->CanResizeHeight.value = true;
-    objects.AppendObject(rows);
+    objects.AppendObject(Owned(rows));
     for (MvText* member : {Text(objects, entry, BandBody, QStringLiteral("RowNNN"), kRowRef, 1000, 50, 6000, 550),
                            Text(objects, entry, BandBody, QStringLiteral("ValNNN"), kValueRef, 7000, 50, 14000, 550)}) {
         member->ComplexParent.value = QStringLiteral("rows");
-        objects.AppendObject(member);
+        objects.AppendObject(Owned(member));
     }
-    objects.AppendObject(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 700, 8000, 1200));
+    objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 700, 8000, 1200)));
 
     MvRaport report(&objects, QString(), QString());
     QByteArray bytes;
@@ -122,7 +123,7 @@ TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
 
     QByteArray file = DesignedReport();
     MvRaport report{QString(), QString()};
-    report.AttachObjects(new MvQtRapObjects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
     report.GetReceivedData().Add(Table());
     {

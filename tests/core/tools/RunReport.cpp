@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     MvRaport report(path, QString::fromLocal8Bit(argv[0]));
-    report.AttachObjects(new MvQtRapObjects);
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
     MvObjectStream stream(&file, report.GetObjects(), &report, nullptr);
     MvFileHeader header;
