@@ -277,6 +277,86 @@ std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object)
     return removed;
 }
 
+bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject> object)
+{
+    if (!object)
+        return false;
+    const int band = object->Localization.value;
+    if (band != BandHeader && band != BandFooter && band != BandBody)
+        return false;
+    m_Objects.insert(BandEnd(band), std::move(object));
+    RecomputeStarts();
+    return true;
+}
+
+void MvQtRapObjects::RegroupObject(MvRapObject* object)
+{
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
+                           [object](const auto& o) { return o.get() == object; });
+    if (it == m_Objects.end())
+        return;
+    // Where the object's band ends, the object itself left out.
+    const int band = object->Localization.value;
+    auto place = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& o) {
+        if (o.get() == object)
+            return false;
+        const int b = o->Localization.value;
+        return band == BandHeader ? b != BandHeader : band == BandFooter ? b == BandBody : false;
+    });
+    MoveObjectBefore(it, place);
+}
+
+void MvQtRapObjects::MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place)
+{
+    if (object == place)
+        return;
+    m_Objects.splice(place, m_Objects, object);
+    RecomputeStarts();
+}
+
+MvRapObjectList::iterator MvQtRapObjects::BandBegin(int band)
+{
+    switch (band) {
+    case BandHeader: return m_Objects.begin();
+    case BandFooter: return m_FooterStart;
+    default: return m_BodyStart;
+    }
+}
+
+MvRapObjectList::iterator MvQtRapObjects::BandEnd(int band)
+{
+    switch (band) {
+    case BandHeader: return m_FooterStart;
+    case BandFooter: return m_BodyStart;
+    default: return m_Objects.end();
+    }
+}
+
+bool MvQtRapObjects::HasObject(const MvRapObject* object) const
+{
+    return object && std::any_of(m_Objects.begin(), m_Objects.end(),
+                                 [object](const auto& o) { return o.get() == object; });
+}
+
+bool MvQtRapObjects::FindObjectAt(const QPoint& point, int band, MvRapObjectList::iterator& position)
+{
+    auto hits = [&](const MvRapObject& o) {
+        return o.Localization.value == band && Contains(HitRect(o), point);
+    };
+    // Ordinary objects first: a repeating container is hit only where no
+    // other object lies.
+    for (bool containers : {false, true}) {
+        for (auto it = m_Objects.end(); it != m_Objects.begin();) {
+            --it;
+            if ((containers || !(*it)->IsComplex()) && hits(**it)) {
+                position = it;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void MvQtRapObjects::MoveAllBy(int dx, int dy)
 {
     for (const auto& object : m_Objects)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -69,6 +70,21 @@ public:
     // Unlinks the object and hands it back; null when it is not here.
     std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object);
     void MoveAllBy(int dx, int dy);
+    // Editing keeps the list grouped by band, so that printing an edited
+    // report finds every object in its band: an object joins the end of its
+    // band's group (the top of its band's painting order).
+    bool AddToBand(std::unique_ptr<MvRapObject> object);
+    // After the object's band changed: it moves to the end of its new band's group.
+    void RegroupObject(MvRapObject* object);
+    // Relinks an object before another place of the list; iterators stay valid.
+    void MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place);
+    // The group of a band: from BandBegin up to BandEnd.
+    MvRapObjectList::iterator BandBegin(int band);
+    MvRapObjectList::iterator BandEnd(int band);
+    bool HasObject(const MvRapObject* object) const;
+    // The object a press at a model point of a band hits: the topmost one
+    // (latest in the list), an ordinary object before a repeating container.
+    bool FindObjectAt(const QPoint& point, int band, MvRapObjectList::iterator& position);
 
     // Repeating containers by name.
     bool FindByComplexName(const QString& name, MvRapObjectList::iterator& position);
@@ -109,7 +125,15 @@ public:
     // has set the context to the printer and installed its new-page callback.
     // False, with GetPassError() saying why, when the paper leaves no body
     // for the body objects or a part of an object can be placed on no page.
-    bool PrintPages(QPainter* painter, MvPageContext* context);
+    // The viewer records its pages through beforeDraw, called with each body
+    // object just before it is drawn and the page it is drawn on.
+    using BodyDrawHook = std::function<void(MvRapObject& object, int page)>;
+    bool PrintPages(QPainter* painter, MvPageContext* context,
+                    const BodyDrawHook& beforeDraw = BodyDrawHook());
+    // The end of a page: what the body drew into the margins, the header and
+    // the footer is whited out, then the header and footer objects are drawn,
+    // page numbers showing the page given.
+    void FinishPage(QPainter* painter, MvPageContext* context, int page);
     // The viewer's pre-pass: repeating containers cut by a page break and
     // shorter than a page move to the top of the next page, pushing the
     // movable objects below them.
@@ -134,7 +158,7 @@ private:
     // Moves the context to the next page; false, with the pass error set,
     // when the body window cannot advance any further.
     bool AdvancePage(QPainter* painter, MvPageContext* context, bool notify);
-    void DrawHeaderAndFooter(QPainter* painter, MvPageContext* context);
+    void DrawHeaderAndFooter(QPainter* painter, MvPageContext* context, int page);
 
     MvRapObjectList m_Objects;
     MvFontList m_Fonts;

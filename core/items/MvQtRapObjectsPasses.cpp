@@ -82,25 +82,41 @@ bool MvQtRapObjects::AdvancePage(QPainter* painter, MvPageContext* context, bool
     return true;
 }
 
-void MvQtRapObjects::DrawHeaderAndFooter(QPainter* painter, MvPageContext* context)
+void MvQtRapObjects::DrawHeaderAndFooter(QPainter* painter, MvPageContext* context, int page)
 {
     for (m_Cursor = m_Objects.begin(); m_Cursor != m_FooterStart; ++m_Cursor) {
         MvRapObject* o = m_Cursor->get();
         if (!o->IsVisible.value)
             continue;
-        UpdatePageNumber(o, context->GetPageNumber());
+        UpdatePageNumber(o, page);
         o->Draw(painter, this, context);
     }
     for (m_Cursor = m_FooterStart; m_Cursor != m_BodyStart; ++m_Cursor) {
         MvRapObject* o = m_Cursor->get();
         if (!o->IsVisible.value || o->Localization.value != BandFooter)
             continue;
-        UpdatePageNumber(o, context->GetPageNumber());
+        UpdatePageNumber(o, page);
         o->Draw(painter, this, context);
     }
 }
 
-bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
+void MvQtRapObjects::FinishPage(QPainter* painter, MvPageContext* context, int page)
+{
+    // The body band keeps its border rows.
+    const QRect& sheet = context->GetPageRect();
+    const QPoint offset = context->GetPageOffset();
+    QRect top, bottom;
+    top.setCoords(sheet.left() + 1, sheet.top() + 1, sheet.right() - 1,
+                  context->GetHeaderRect().bottom() - 1);
+    bottom.setCoords(sheet.left() + 1, context->GetFooterRect().top() + 1, sheet.right() - 1,
+                     sheet.bottom() - 1);
+    painter->fillRect(top.translated(offset), Qt::white);
+    painter->fillRect(bottom.translated(offset), Qt::white);
+    DrawHeaderAndFooter(painter, context, page);
+}
+
+bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
+                                const BodyDrawHook& beforeDraw)
 {
     m_PassError.clear();
     if (!painter || !context)
@@ -132,6 +148,8 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
     findLowestTops();
     // An object that moves its own top while it draws gets the tops found again.
     auto draw = [&](MvRapObject* o) {
+        if (beforeDraw)
+            beforeDraw(*o, context->GetPageNumber());
         const int top = o->Pos.t.value;
         o->Draw(painter, this, context);
         if (o->Pos.t.value != top)
@@ -189,19 +207,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context)
                 anotherPage = true;
         }
 
-        // Hide what the body drew into the margins, the header and the
-        // footer; the body band keeps its border rows.
-        const QRect& page = context->GetPageRect();
-        const QPoint offset = context->GetPageOffset();
-        QRect top, bottom;
-        top.setCoords(page.left() + 1, page.top() + 1, page.right() - 1,
-                      context->GetHeaderRect().bottom() - 1);
-        bottom.setCoords(page.left() + 1, context->GetFooterRect().top() + 1, page.right() - 1,
-                         page.bottom() - 1);
-        painter->fillRect(top.translated(offset), Qt::white);
-        painter->fillRect(bottom.translated(offset), Qt::white);
-
-        DrawHeaderAndFooter(painter, context);
+        FinishPage(painter, context, context->GetPageNumber());
 
         if (!anotherPage)
             break;

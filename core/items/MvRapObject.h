@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 
 struct MvMemberRef;
@@ -111,31 +113,44 @@ private:
     void CopyFields(const MvRapObject& other);
 };
 
-// The objects of a list as plain pointers, for walks that neither take nor
-// give. (std::views::transform would do, but clang 14, the fuzz tree's
-// compiler, cannot build it over this standard library.)
+// The objects of a list, as plain pointers: for walks that neither take nor
+// give. (A hand-made view: clang's concepts refuse libstdc++ 12's ranges.)
 class MvObjectPointers
 {
 public:
-    class Iterator
+    class iterator
     {
     public:
-        explicit Iterator(MvRapObjectList::const_iterator at) : m_At(at) {}
-        MvRapObject* operator*() const { return m_At->get(); }
-        Iterator& operator++()
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = MvRapObject*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = MvRapObject**;
+        using reference = MvRapObject*;
+
+        iterator() = default;
+        explicit iterator(MvRapObjectList::const_iterator it) : m_It(it) {}
+        MvRapObject* operator*() const { return m_It->get(); }
+        iterator& operator++()
         {
-            ++m_At;
+            ++m_It;
             return *this;
         }
-        bool operator==(const Iterator& other) const = default;
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++m_It;
+            return old;
+        }
+        bool operator==(const iterator& other) const { return m_It == other.m_It; }
+        bool operator!=(const iterator& other) const { return m_It != other.m_It; }
 
     private:
-        MvRapObjectList::const_iterator m_At;
+        MvRapObjectList::const_iterator m_It;
     };
 
     explicit MvObjectPointers(const MvRapObjectList& list) : m_List(list) {}
-    Iterator begin() const { return Iterator(m_List.begin()); }
-    Iterator end() const { return Iterator(m_List.end()); }
+    iterator begin() const { return iterator(m_List.begin()); }
+    iterator end() const { return iterator(m_List.end()); }
 
 private:
     const MvRapObjectList& m_List;

@@ -8,7 +8,6 @@
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
 #include "MvReportAccess.h"
-#include "MvXorPreview.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -141,6 +140,19 @@ void MvText::SetResumeAtom(MvTxtAtomList::iterator atom)
 {
     m_ResumeAtom = atom;
     m_ResumeAtFirst = atom == Atoms.begin();
+}
+
+MvText::DrawProgress MvText::GetDrawProgress() const
+{
+    return {m_ResumeAtom, m_ResumeAtFirst, m_DrawnInFull, m_FinishedWindowTop};
+}
+
+void MvText::SetDrawProgress(const DrawProgress& progress)
+{
+    m_ResumeAtom = progress.resumeAtom;
+    m_ResumeAtFirst = progress.resumeAtFirst;
+    m_DrawnInFull = progress.drawnInFull;
+    m_FinishedWindowTop = progress.finishedWindowTop;
 }
 
 // Member-wise reading
@@ -738,8 +750,6 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         m_FinishedWindowTop = context->GetBodyWindow().top();
     }
 }
-
-void MvText::DrawNewObjectRect(QWidget* widget, const QRect& rect) { DrawXorRect(widget, rect); }
 
 // Queries of in-place editing
 

@@ -10,7 +10,6 @@
 
 class MvFontAttr;
 class QPainter;
-class QWidget;
 
 // One line as FillLine lays it out: its extent in model units and where the
 // next line starts (the end of the list, or the line break that ended it).
@@ -77,9 +76,6 @@ public:
     // All atoms' texts, a line break giving "\n".
     QString GetText() const;
 
-    // The rubber band the canvas shows while a new object is dragged out.
-    static void DrawNewObjectRect(QWidget* widget, const QRect& rect);
-
     // Queries of in-place editing, on the boxes that drawing on screen left.
     bool FindAtomAt(const QPoint& point, MvTxtAtomList::iterator& atom, bool& nearest);
     MvTxtAtomList::iterator FindLineStart(int y, MvTxtAtomList::iterator atom);
@@ -91,6 +87,18 @@ public:
     MvTxtAtomList::iterator ResumeAtom();
     // Puts the resume point back, as a replay of a recorded page does.
     void SetResumeAtom(MvTxtAtomList::iterator atom);
+    // How far the current pass has drawn the text. A replay of a recorded
+    // page puts back what the text had before it was drawn there, so that the
+    // page shows the same part again.
+    struct DrawProgress
+    {
+        MvTxtAtomList::iterator resumeAtom;
+        bool resumeAtFirst = true;
+        bool drawnInFull = false;
+        int finishedWindowTop = 0;
+    };
+    DrawProgress GetDrawProgress() const;
+    void SetDrawProgress(const DrawProgress& progress);
 
     MvTxtAtomList Atoms;
     MvInt Aligin;

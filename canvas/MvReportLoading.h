@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class MvPaginorView;
+class QIODevice;
+
+// How reading a report into the canvas ended.
+enum class MvLoadOutcome {
+    Loaded,
+    WrongFormat,  // cannot be opened, or not a report file
+    Incomplete,   // a report file that does not read whole
+};
+
+// The two loads of the canvas. Both empty the canvas and its undo history
+// first and leave it empty unless the whole report was read; on success the
+// current paper and executable attributes are the report's.
+//
+// The viewer's: read for execution, so the report's data exchange runs inside
+// the read (a failing exchange ends the program), then laid out on the
+// canvas's device (repeating containers filled, texts grown), paginated on
+// the first paint; the executed mark is set in the current attributes, so a
+// report saved afterwards is a snapshot that does not run again.
+MvLoadOutcome LoadReportForViewer(MvPaginorView& view, const QString& reportPath,
+                                  const QString& programPath);
+// The designer's: no exchange, no layout, every object at its stored place.
+MvLoadOutcome LoadReportForEditor(MvPaginorView& view, const QString& reportPath,
+                                  const QString& programPath);
+
+// Writes the canvas's report, with the current paper and executable
+// attributes, to a device: the header, then the report. False when anything
+// could not be written.
+bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& reportPath,
+                       const QString& programPath);

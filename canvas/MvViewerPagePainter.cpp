@@ -1,0 +1,162 @@
+#include "MvViewerPagePainter.h"
+
+#include "MvGuiGlobals.h"
+#include "MvPageContext.h"
+#include "MvPaginorView.h"
+#include "MvQtRapObjects.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kPageGap = 30;
+
+int Trunc(double v) { return int(std::trunc(v)); }
+
+}  // namespace
+
+void DrawPageSheet(QPainter& painter, const QRect& page)
+{
+    painter.save();
+    painter.fillRect(page, Qt::white);
+    painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    // A Qt outline reaches one pixel beyond the rectangle it frames.
+    painter.drawRect(page.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(QColor(85, 85, 85), 2, Qt::SolidLine));
+    painter.drawLine(page.right() + 2, page.top() + 2, page.right() + 2, page.bottom() + 2);
+    painter.drawLine(page.left() + 2, page.bottom() + 2, page.right() + 2, page.bottom() + 2);
+    painter.restore();
+}
+
+void MvViewerPagePainter::Paint(MvPaginorView& view, QPainter& painter, const QRect& area)
+{
+    DrawReportPages(view, painter, area);
+}
+
+void MvViewerPagePainter::Reset()
+{
+    m_bLaidOut = false;
+    m_oPagePlacements.clear();
+    m_PageStarts.clear();
+}
+
+void MvViewerPagePainter::LayoutPageFrame(MvPaginorView& view)
+{
+    MvPageContext& g = view.PageGeometry();
+    const int W = g.GetPaperWidth();
+    const int H = g.GetPaperHeight();
+    const double z = g_Zoom;
+    if (g.GetPageRect().width() == 0) {
+        const int V = view.viewport()->width();
+        int width = 0;
+        if (V > W + 60) {
+            const int x = Trunc((V - W) * 0.5);
+            g.SetPageRect(x, kPageGap, W, H);
+            width = Trunc((W + 2 * x - 20) * z);
+        } else {
+            g.SetPageRect(kPageGap, kPageGap, W, H);
+            width = Trunc((W + 60) * z);
+        }
+        view.ResizeContents(width, Trunc((H + 60) * z));
+        view.Selection().RebuildHandles();
+    }
+    const int p = g.GetPageNumber();
+    const long long needed = H + (long long)(p - 1) * (H + kPageGap) + 60;
+    if (p >= 2 && view.ContentsSize().height() < needed)
+        view.ResizeContents(view.ContentsSize().width(), int(std::min<long long>(needed, INT_MAX)));
+}
+
+int MvViewerPagePainter::PageAtY(const MvPageContext& geometry, int y)
+{
+    const int H = geometry.GetPaperHeight();
+    const long long d = (long long)y - geometry.GetPageRect().top();
+    if (d <= H)
+        return 1;
+    return Trunc(double(d) / (H + double(kPageGap)) + 0.99999);
+}
+
+void MvViewerPagePainter::DrawReportPages(MvPaginorView& view, QPainter& painter, const QRect& area)
+{
+    MvPageContext& g = view.PageGeometry();
+    if (!m_bLaidOut) {
+        g.SetPageOffset(0, 0);
+        LayoutPageFrame(view);
+        g.ResetPageWindow();
+        painter.setPen(QPen(Qt::black, 0));
+        DrawPageSheet(painter, g.GetPageRect());
+        view.Objects()->KeepComplexesTogether(&painter, &g);
+        Paginate(view, painter);
+        if (!view.Objects()->IsEmpty()) {
+            LayoutPageFrame(view);
+            m_bLaidOut = true;
+        }
+        return;
+    }
+    // Every page that the area touches, not only the first and the last.
+    const int first = std::max(1, PageAtY(g, area.top()));
+    const int last = std::min(PageCount(), PageAtY(g, area.bottom()));
+    for (int n = first; n <= last; ++n)
+        DrawPage(n, view, painter);
+}
+
+void MvViewerPagePainter::Paginate(MvPaginorView& view, QPainter& painter)
+{
+    MvQtRapObjects* objects = view.Objects();
+    if (objects->IsEmpty())
+        return;
+    MvPageContext& g = view.PageGeometry();
+    objects->ResetPrintState();
+    m_oPagePlacements.clear();
+    m_PageStarts.assign(1, 0);
+    g.ResetPageWindow();
+    // The print pass is the pagination: its guards end every report.
+    objects->PrintPages(&painter, &g, [this](MvRapObject& object, int page) {
+        while (int(m_PageStarts.size()) < page)
+            m_PageStarts.push_back(m_oPagePlacements.size());
+        MvPagePlacement placement;
+        placement.object = &object;
+        placement.page = page;
+        placement.printState = object.PrintState;
+        placement.curHeight = object.CurHeight.value;
+        if (auto* text = dynamic_cast<MvText*>(&object)) {
+            placement.isText = true;
+            placement.textProgress = text->GetDrawProgress();
+        }
+        m_oPagePlacements.push_back(placement);
+    });
+    while (int(m_PageStarts.size()) < g.GetPageNumber())
+        m_PageStarts.push_back(m_oPagePlacements.size());
+}
+
+void MvViewerPagePainter::DrawPage(int n, MvPaginorView& view, QPainter& painter)
+{
+    if (n < 1 || n > PageCount())
+        return;
+    MvPageContext& g = view.PageGeometry();
+    MvQtRapObjects* objects = view.Objects();
+    g.ResetPageWindow();
+    const int off = (g.GetPaperHeight() + kPageGap) * (n - 1);
+    g.SetPageOffset(0, off);
+    g.SetPageWindow(n);
+    painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    painter.setBrush(Qt::white);
+    DrawPageSheet(painter, g.GetPageRect().translated(0, off));
+
+    const size_t begin = m_PageStarts[size_t(n - 1)];
+    const size_t end = size_t(n) < m_PageStarts.size() ? m_PageStarts[size_t(n)] : m_oPagePlacements.size();
+    for (size_t i = begin; i < end; ++i) {
+        const MvPagePlacement& placement = m_oPagePlacements[i];
+        MvRapObject* object = placement.object;
+        object->PrintState = placement.printState;
+        object->CurHeight.value = placement.curHeight;
+        if (placement.isText)
+            static_cast<MvText*>(object)->SetDrawProgress(placement.textProgress);
+        object->Draw(&painter, objects, &g);
+    }
+    objects->FinishPage(&painter, &g, n);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "MvGuiGlobals.h"
+#include "MvPaginorView.h"
+#include "MvQtRapObjects.h"
+#include "MvReportLoading.h"
+#include "MvTypeTable.h"
+#include "MvViewerPagePainter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScrollBar>
+
+#include <memory>
+
+// A viewer's canvas of a known viewport size: no frame, no scroll bars, so
+// the viewport is the widget.
+inline std::unique_ptr<MvPaginorView> MakeViewerCanvas(int width, int height)
+{
+    auto view = std::make_unique<MvPaginorView>(nullptr, std::make_unique<MvViewerPagePainter>());
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(width, height);
+    return view;
+}
+
+inline MvViewerPagePainter& ViewerPages(MvPaginorView& view)
+{
+    return static_cast<MvViewerPagePainter&>(view.PagePainter());
+}
+
+// Opens a report for execution into the canvas as the viewer does.
+inline bool LoadForViewer(MvPaginorView& view, const QString& path)
+{
+    return LoadReportForViewer(view, path, QStringLiteral("mvview")) == MvLoadOutcome::Loaded;
+}
+
+// Collects what a widget is asked to paint.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget* widget) : m_pWidget(widget) { widget->installEventFilter(this); }
+    ~PaintSpy() override { m_pWidget->removeEventFilter(this); }
+
+    // Delivers pending paints and returns what they covered since the last call.
+    QRegion Take()
+    {
+        QApplication::processEvents();
+        const QRegion painted = m_Painted;
+        m_Painted = QRegion();
+        return painted;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_Painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* m_pWidget;
+    QRegion m_Painted;
+};
+
+// The report's globals back at their start values, for tests that change them.
+struct GlobalsGuard
+{
+    GlobalsGuard() : paper(g_CurrentPaper), attributes(g_CurrentExeAttr) { InitTypeRegistry(); }
+    ~GlobalsGuard()
+    {
+        g_CurrentPaper = paper;
+        g_CurrentExeAttr = attributes;
+        g_Zoom = 1.0f;
+        g_DirectPointsDx = 50;
+        g_DirectPointsDy = 50;
+        g_Modified = false;
+    }
+    MvPaper paper;
+    MvExeAttr attributes;
+};

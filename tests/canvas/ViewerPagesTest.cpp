@@ -1,0 +1,219 @@
+#include "CanvasTestSupport.h"
+
+#include "MvPageNumber.h"
+#include "MvScreenDevice.h"
+#include "MvShapes.h"
+#include "MvText.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+QString InvoicePath()
+{
+    return QStringLiteral(PAGINOR_BUILD_DIR "/examples/applications/invoice/reports/invoice.mvr");
+}
+
+QString ShotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(PAGINOR_BUILD_DIR "/screenshots/canvas");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+// The pixels of one page's sheet (frame excluded) in an image of the contents.
+QImage PageInterior(const QImage& contents, const MvPageContext& g, int page, int contentsY = 0)
+{
+    const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
+    return Rgb(contents.copy(sheet.adjusted(1, 1, -1, -1)));
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+class ViewerPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(InvoicePath()))
+            GTEST_SKIP() << "the example invoice is not built: " << InvoicePath().toStdString();
+    }
+    GlobalsGuard globals;
+};
+
+}  // namespace
+
+// The invoice in a viewport tall enough for all its pages at once: the first
+// paint paginates, a later paint replays; both and the print pass give the
+// same pixels on every page.
+TEST_F(ViewerPagesTest, InvoiceReplaysWhatItsFirstPaintAndThePrintPassDrew)
+{
+    auto view = MakeViewerCanvas(1000, 1000);
+    ASSERT_TRUE(LoadForViewer(*view, InvoicePath()));
+    view->viewport()->grab();  // places the page, paginates
+    MvViewerPagePainter& pages = ViewerPages(*view);
+    ASSERT_TRUE(pages.IsLaidOut());
+    const int count = pages.PageCount();
+    ASSERT_GE(count, 2);
+    const MvPageContext& g = view->PageGeometry();
+    const int H = g.GetPaperHeight();
+    // The contents grow to the pages: H + (n - 1)(H + 30) + 60.
+    EXPECT_EQ(view->ContentsSize().height(), H + (count - 1) * (H + 30) + 60);
+
+    // Now a viewport that shows every page, paginated again from scratch.
+    auto tall = MakeViewerCanvas(1000, view->ContentsSize().height());
+    ASSERT_TRUE(LoadForViewer(*tall, InvoicePath()));
+    const QImage first = tall->viewport()->grab().toImage();
+    ASSERT_TRUE(ViewerPages(*tall).IsLaidOut());
+    const QImage later = tall->viewport()->grab().toImage();
+    const MvPageContext& tg = tall->PageGeometry();
+    for (int page = 1; page <= count; ++page)
+        EXPECT_EQ(DifferingPixels(PageInterior(first, tg, page), PageInterior(later, tg, page)), 0)
+            << "page " << page;
+
+    // The print pass on an image with the canvas's metrics and the viewer's frames.
+    MvScreenDevice device(*tall->viewport());
+    QImage printed(tall->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    printed.fill(tall->viewport()->palette().color(QPalette::Window));
+    {
+        QPainter painter(&printed);
+        tall->PageGeometry().SetPageOffset(0, 0);
+        DrawPageSheet(painter, tg.GetPageRect());
+        ASSERT_TRUE(tall->Objects()->PrintPages(&painter, &tall->PageGeometry()));
+    }
+    for (int page = 1; page <= count; ++page)
+        EXPECT_EQ(DifferingPixels(PageInterior(printed, tg, page), PageInterior(later, tg, page)), 0)
+            << "page " << page;
+
+    // Shadows (85, 85, 85) right of and below every page.
+    for (int page = 1; page <= count; ++page) {
+        const QRect sheet = tg.GetPageRect().translated(0, (page - 1) * (tg.GetPaperHeight() + 30));
+        EXPECT_EQ(later.pixelColor(sheet.right() + 2, sheet.top() + 40), QColor(85, 85, 85)) << page;
+        EXPECT_EQ(later.pixelColor(sheet.left() + 40, sheet.bottom() + 2), QColor(85, 85, 85)) << page;
+        EXPECT_EQ(later.pixelColor(sheet.right(), sheet.top() + 40), QColor(Qt::black)) << page;
+    }
+    later.save(ShotPath(QStringLiteral("invoice-all-pages.png")));
+    printed.save(ShotPath(QStringLiteral("invoice-print-pass.png")));
+}
+
+// Scrolled to each page in a normal viewport, a replay draws that page as
+// the first paint did: a text split at a page end shows its own part on each
+// page and the footer's page number shows its own page.
+TEST_F(ViewerPagesTest, EachPageScrolledIntoViewShowsItsOwnPart)
+{
+    auto tall = MakeViewerCanvas(1000, 8000);
+    ASSERT_TRUE(LoadForViewer(*tall, InvoicePath()));
+    ASSERT_TRUE(ViewerPages(*tall).PageCount() * (tall->PageGeometry().GetPaperHeight() + 30) < 8000)
+        << "the invoice has more pages than this test shows at once";
+    const QImage all = tall->viewport()->grab().toImage();
+
+    auto view = MakeViewerCanvas(1000, 900);
+    ASSERT_TRUE(LoadForViewer(*view, InvoicePath()));
+    view->viewport()->grab();
+    MvViewerPagePainter& pages = ViewerPages(*view);
+    const MvPageContext& g = view->PageGeometry();
+    const int count = pages.PageCount();
+
+    // Some body object is drawn on two pages with different progress.
+    std::set<MvRapObject*> split;
+    for (const MvPagePlacement& p : pages.Placements())
+        if (p.page > 1 && p.printState == PrintStateSplit && p.isText)
+            split.insert(p.object);
+    EXPECT_FALSE(split.empty()) << "no text of the invoice continues on a later page";
+
+    QImage previousFooter;
+    for (int page = 1; page <= count; ++page) {
+        const int y = g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10;
+        view->verticalScrollBar()->setValue(y);
+        const int contentsY = view->ContentsY();
+        const QImage shot = view->viewport()->grab().toImage();
+        // Only what the viewport shows of the page.
+        const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
+        const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
+        ASSERT_FALSE(visible.isEmpty());
+        EXPECT_EQ(DifferingPixels(Rgb(shot.copy(visible)), Rgb(all.copy(visible.translated(0, contentsY)))), 0)
+            << "page " << page;
+        if (page <= 2)
+            shot.save(ShotPath(QStringLiteral("invoice-page-%1.png").arg(page)));
+
+        // The footer strip differs from page to page: its page number.
+        const QRect footer(g.GetFooterRect().left(), g.GetFooterRect().top() + (page - 1) * (g.GetPaperHeight() + 30),
+                           g.GetFooterRect().width(), g.GetFooterRect().height());
+        const QImage footerPixels = Rgb(all.copy(footer));
+        if (!previousFooter.isNull())
+            EXPECT_GT(DifferingPixels(previousFooter, footerPixels), 0) << "page " << page;
+        previousFooter = footerPixels;
+    }
+}
+
+// A viewport taller than a page shows the page wholly between its top and
+// bottom page too.
+TEST_F(ViewerPagesTest, APageInTheMiddleOfATallViewportIsDrawn)
+{
+    auto view = MakeViewerCanvas(1000, 1000);
+    ASSERT_TRUE(LoadForViewer(*view, InvoicePath()));
+    view->viewport()->grab();
+    const int H = view->PageGeometry().GetPaperHeight();
+    ASSERT_GE(ViewerPages(*view).PageCount(), 3);
+    // From the end of page 1 to the start of page 3.
+    view->resize(1000, H + 300);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->verticalScrollBar()->setValue(H - 100);
+    const QImage shot = view->viewport()->grab().toImage();
+    const int contentsY = view->ContentsY();
+    const QRect page2 = view->PageGeometry().GetPageRect().translated(0, H + 30 - contentsY);
+    // Its sheet is white with a black frame, not the desk's colour.
+    EXPECT_EQ(shot.pixelColor(page2.left() + 5, page2.top() + 5), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(page2.left(), page2.top() + 100), QColor(Qt::black));
+}
+
+TEST_F(ViewerPagesTest, AnEmptyReportPaintsOneEmptyPageEveryTime)
+{
+    auto view = MakeViewerCanvas(1000, 1300);
+    const QImage a = view->viewport()->grab().toImage();
+    EXPECT_FALSE(ViewerPages(*view).IsLaidOut());
+    const QRect sheet = view->PageGeometry().GetPageRect();
+    EXPECT_EQ(a.pixelColor(sheet.center()), QColor(Qt::white));
+    EXPECT_EQ(a.pixelColor(sheet.right() + 2, sheet.center().y()), QColor(85, 85, 85));
+    const QImage b = view->viewport()->grab().toImage();
+    EXPECT_EQ(DifferingPixels(Rgb(a), Rgb(b)), 0);
+}
+
+// Three pages of body: the contents grow to 3H + 120.
+TEST_F(ViewerPagesTest, ContentsGrowWithThePages)
+{
+    auto view = MakeViewerCanvas(1000, 900);
+    view->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+    view->viewport()->grab();
+    const MvPageContext& g = view->PageGeometry();
+    const int bodyHeight = g.ToModelY(g.GetBodyRect().height());
+    // Rectangles filling pages 1 to 3 of the body.
+    for (int page = 0; page < 3; ++page) {
+        auto rect = std::make_unique<MvFillRect>();
+        rect->Pos.SetCoords(100, page * bodyHeight + 100, 2000, page * bodyHeight + 600);
+        rect->Localization.value = BandBody;
+        view->Objects()->AddToBand(std::move(rect));
+    }
+    view->viewport()->grab();
+    ASSERT_EQ(ViewerPages(*view).PageCount(), 3);
+    EXPECT_EQ(view->ContentsSize().height(), 3 * g.GetPaperHeight() + 120);
+}
