@@ -10,6 +10,7 @@
 #include "MvScreenshots.h"
 #include "MvText.h"
 #include "MvTypeRegistry.h"
+#include "MvWait.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,51 @@ TEST_F(TextEditingTest, ClickPutsTheCursorAndTheCaretAtTheClickedCharacter)
     // Right of the last word: the end of the nearest atom.
     Click(ModelToViewport(QPoint(14000, AtomAt(text, 1)->Box.top() - 100), BandBody));
     EXPECT_EQ(CursorAt(text), std::make_pair(1, 7));
+}
+
+TEST_F(TextEditingTest, CaretAtTheClickedCharacterWhenZoomed)
+{
+    MvText& text = AddText("foo barbaz");
+    ClickChar(text, 1, 3);
+    const int height = view->Caret().ViewportRect().height();
+    g_Zoom = 2.0f;
+    view->ZoomChanged();
+    view->viewport()->repaint();
+    for (int character : {1, 5}) {
+        ClickChar(text, 1, character);
+        ASSERT_EQ(CursorAt(text), std::make_pair(1, character));
+        const MvTxtAtom& atom = *AtomAt(text, 1);
+        int w = 0;
+        atom.PrefixWidth(view->viewport(), &view->PageGeometry(), character, w);
+        const QPoint edge = ModelToViewport(QPoint(atom.Box.left() + w, atom.Box.top()), BandBody);
+        const QRect caret = view->Caret().ViewportRect();
+        EXPECT_LE(std::abs(caret.left() - edge.x()), 3) << character;
+        EXPECT_LE(std::abs(caret.bottom() + 1 - edge.y()), 2);
+        EXPECT_LE(std::abs(caret.height() - 2 * height), 2);
+    }
+}
+
+TEST_F(TextEditingTest, CaretBlinksAndComesBackWithTheFocus)
+{
+    MvText& text = AddText("word");
+    QApplication::setCursorFlashTime(100);
+    ClickChar(text, 0, 2);
+    const QRect caret = view->Caret().ViewportRect();
+    const QRgb paper = Grab().pixel(caret.left(), caret.top());
+    // On the white page the bar shows black, then not at all, then black again.
+    auto showsBar = [&](bool shown) {
+        return MvWaitUntil([&] { return (Grab().pixel(caret.left(), caret.top()) != paper) == shown; },
+                           2000, 10);
+    };
+    EXPECT_TRUE(showsBar(true));
+    EXPECT_TRUE(showsBar(false));
+    EXPECT_TRUE(showsBar(true));
+    // The toolbar's combos took the focus and hid the caret; the canvas gets both back.
+    view->Selection().UpdateCaret(false);
+    EXPECT_FALSE(view->Caret().IsVisible());
+    view->FocusCanvas();
+    EXPECT_TRUE(view->Caret().IsVisible());
+    EXPECT_EQ(view->Caret().ViewportRect(), caret);
 }
 
 TEST_F(TextEditingTest, CaretIsAnInvertedBarDrawnOverTheText)
