@@ -576,6 +576,8 @@ void MvTextCursor::End()
     m_itAtom = text->FindLineEnd(LineY(*m_itAtom), m_itAtom);
     m_iIndex = Length(*m_itAtom);
     PlaceCaret();
+    // The toolbar follows the cursor here too: the line may end in another font.
+    SyncToolbar();
 }
 
 void MvTextCursor::MoveToLine(bool down)

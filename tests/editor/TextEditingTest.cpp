@@ -620,15 +620,19 @@ TEST_F(TextEditingTest, ToolbarFontFollowsTheCursor)
     Press(Qt::Key_Home);
     EXPECT_EQ(host.syncs, 2);
     EXPECT_EQ(g_FontSize, 20);
-    // A click into the other font follows it too.
-    ClickChar(text, 1, 3);
+    Press(Qt::Key_End);
+    EXPECT_EQ(CursorAt(text), std::make_pair(1, 5));
     EXPECT_EQ(host.syncs, 3);
     EXPECT_EQ(g_FontSize, 30);
+    // A click follows the font too.
+    ClickChar(text, 0, 1);
+    EXPECT_EQ(host.syncs, 4);
+    EXPECT_EQ(g_FontSize, 20);
     // Without a window nothing is asked, the globals still follow.
     view->SetHost(nullptr);
-    ClickChar(text, 0, 1);
-    EXPECT_EQ(host.syncs, 3);
-    EXPECT_EQ(g_FontSize, 20);
+    ClickChar(text, 1, 3);
+    EXPECT_EQ(host.syncs, 4);
+    EXPECT_EQ(g_FontSize, 30);
 }
 
 TEST_F(TextEditingTest, ScreenshotOfATextBeingEdited)
