@@ -6,7 +6,8 @@
 // Prints one Markdown table row: pages, open, first paint, page 1, last page.
 #include "MvPaginorView.h"
 #include "MvReportLoading.h"
-#include "MvTypeRegistry.h"
+#include "MvRunDriver.h"
+#include "MvTypeTable.h"
 #include "MvViewerPagePainter.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     QApplication application(argc, argv);
     InitTypeRegistry();
+    InstallReportRun();
 
     MvPaginorView view(nullptr, std::make_unique<MvViewerPagePainter>());
     view.resize(1000, 900);
