@@ -19,16 +19,24 @@ void RepaintObject(MvUndoHistory& history, const MvRapObject& object)
         view->RepaintObjectRect(object.Pos.ToQRect(), object.Localization.value);
 }
 
+bool IsBand(int band) { return band == BandHeader || band == BandFooter || band == BandBody; }
+
 // Back into the list at the end of its band's group; the record gives up its
-// ownership. A repeating container takes its members again.
-bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join)
+// ownership. A repeating container takes its members again. A new object
+// (adopt), not yet in the list, belongs to the record until it is there.
+bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join,
+             bool adopt)
 {
     MvQtRapObjects* container = ContainerOf(history);
     if (!container)
         return false;
+    if (adopt && !record.owned && !container->HasObject(object))
+        record.owned.reset(object);
     if (record.owned) {
-        if (!container->AddToBand(std::move(record.owned)))
+        // Refused, the object stays with the record, which frees it when dropped.
+        if (!IsBand(record.owned->Localization.value))
             return false;
+        container->AddToBand(std::move(record.owned));
     } else if (!container->HasObject(object)) {
         return false;
     }
@@ -59,7 +67,7 @@ bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
 }
 
 template <typename Get, typename Set>
-bool SwapColor(MvUndoRecord& record, MvRapObject* object, Get get, Set set)
+bool SwapColor(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, Get get, Set set)
 {
     MvColor* stored = std::get_if<MvColor>(&record.data);
     if (!object || !stored)
@@ -68,6 +76,9 @@ bool SwapColor(MvUndoRecord& record, MvRapObject* object, Get get, Set set)
     get(*object, old);
     set(*object, *stored);
     *stored = old;
+    // No dialog covers the canvas on every change (the transparency
+    // toggles, undo, redo): the new colour must show by itself.
+    RepaintObject(history, *object);
     return true;
 }
 
@@ -109,21 +120,24 @@ bool UndoInsertObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo,
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true) : PutBack(history, record, object, true);
+    return isUndo ? TakeOut(history, record, object, true)
+                  : PutBack(history, record, object, true, true);
 }
 
 bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true) : PutBack(history, record, object, false);
+    return isUndo ? TakeOut(history, record, object, true)
+                  : PutBack(history, record, object, false, true);
 }
 
 bool UndoDeleteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
 {
     if (!object)
         return false;
-    return isUndo ? PutBack(history, record, object, true) : TakeOut(history, record, object, true);
+    return isUndo ? PutBack(history, record, object, true, false)
+                  : TakeOut(history, record, object, true);
 }
 
 bool UndoDeleteGroupObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo,
@@ -134,17 +148,17 @@ bool UndoDeleteGroupObject(MvUndoHistory& history, MvUndoRecord& record, bool is
     return UndoDeleteObject(history, record, isUndo, object);
 }
 
-bool UndoSwapLineColor(MvUndoHistory&, MvUndoRecord& record, bool, MvRapObject* object)
+bool UndoSwapLineColor(MvUndoHistory& history, MvUndoRecord& record, bool, MvRapObject* object)
 {
     return SwapColor(
-        record, object, [](MvRapObject& o, MvColor& c) { c = o.Color; },
+        history, record, object, [](MvRapObject& o, MvColor& c) { c = o.Color; },
         [](MvRapObject& o, const MvColor& c) { o.SetColor(c); });
 }
 
-bool UndoSwapBgdColor(MvUndoHistory&, MvUndoRecord& record, bool, MvRapObject* object)
+bool UndoSwapBgdColor(MvUndoHistory& history, MvUndoRecord& record, bool, MvRapObject* object)
 {
     return SwapColor(
-        record, object, [](MvRapObject& o, MvColor& c) { o.GetBgdColor(c); },
+        history, record, object, [](MvRapObject& o, MvColor& c) { o.GetBgdColor(c); },
         [](MvRapObject& o, const MvColor& c) { o.SetBgdColor(c); });
 }
 

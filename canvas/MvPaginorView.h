@@ -103,6 +103,11 @@ public:
     int VisibleHeight() const;
     QSize ContentsSize() const { return m_oContentsSize; }
     void ResizeContents(int width, int height);
+    // Places a page of the paper's width and the height given (canvas
+    // pixels) 30 pixels from the top, centred in a viewport wider than the
+    // page and its margins, sizes the contents for it at the zoom and
+    // rebuilds the handles.
+    void PlacePage(int pageHeight);
 
     // Coordinate mapping.
     void ViewportToCanvas(int vx, int vy, int& cx, int& cy) const;

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,6 +154,13 @@ void MvSelectionManager::ForgetObject(MvRapObject* object)
 {
     if (!HasObjects() || !object)
         return;
+    // The text cursor may still stand in a text that is no longer the
+    // current object; it must not keep the place that goes away either.
+    MvRapObjectList& list = m_pView->Objects()->Objects();
+    const auto place = std::find_if(list.begin(), list.end(),
+                                    [object](const auto& o) { return o.get() == object; });
+    if (place != list.end() && m_oTextCursor.Object() == place)
+        m_oTextCursor.Reset();
     const bool isCurrent = IsCurrentSet() && m_itCurrent->get() == object;
     if (isCurrent || (!IsCurrentSet() && HasMultiSelection())) {
         DeselectAll();

@@ -117,6 +117,9 @@ public:
     void ResetPrintState();
     // Measuring pass over every object, in list order.
     bool MeasureObjects(QPainter* painter, MvPageContext* context);
+    // The designer's view: every object reset, measured and drawn in list
+    // order, also invisible ones and members of repeating containers.
+    void PaintDesign(QPainter* painter, MvPageContext* context);
     // Layout pass of a report read for execution: ApplyDataLayout on every
     // object in list order, reaching objects inserted behind the current one.
     bool LayoutObjects(MvObjectStream* stream, QPainter* painter);

@@ -79,6 +79,7 @@ struct GlobalsGuard
         g_Zoom = 1.0f;
         g_DirectPointsDx = 50;
         g_DirectPointsDy = 50;
+        g_DirectPoints = false;
         g_Modified = false;
     }
     MvPaper paper;
