@@ -234,7 +234,9 @@ void MvSelectionManager::DrawHandles(QPainter* painter, MvQtRapObjects*, MvPageC
         QRect r = handle.rect;
         if (mapToViewport && m_pView)
             m_pView->CanvasRectToViewport(handle.rect, r);
-        painter->drawRect(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
+        // A Qt outline reaches one pixel beyond the rectangle it frames: the
+        // handle shows exactly where it is grabbed.
+        painter->drawRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
     }
     painter->restore();
 }

@@ -19,6 +19,18 @@ constexpr int kMaxPageHeight = 1 << 27;
 
 int Trunc(double v) { return int(std::trunc(v)); }
 
+// A pen of a width in canvas pixels, but never thinner than a screen pixel:
+// a thinner line would be blended into a paler colour.
+QPen CanvasPen(const QColor& colour, int width, Qt::PenStyle style, double zoom)
+{
+    QPen pen(colour, width, style);
+    if (width * zoom < 1) {
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+    }
+    return pen;
+}
+
 }  // namespace
 
 int MvEditorPagePainter::BodyHeight(const MvPageContext& g)
@@ -73,12 +85,12 @@ void MvEditorPagePainter::DrawEditorPage(MvPaginorView& view, QPainter& painter,
     // The shadow only where it looks like one: from zoom 0.5 to below 1.5.
     const int shadowZoom = Trunc(2 * z);
     if (shadowZoom == 1 || shadowZoom == 2) {
-        painter.setPen(QPen(QColor(85, 85, 85), Trunc(3.0 * z)));
+        painter.setPen(CanvasPen(QColor(85, 85, 85), Trunc(3.0 * z), Qt::SolidLine, z));
         painter.drawLine(right + 2, top + 2, right + 2, bottom + 3);
         painter.drawLine(left + 2, bottom + 2, right + 1, bottom + 2);
     }
 
-    painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+    painter.setPen(CanvasPen(QColor(192, 192, 192), 1, Qt::DotLine, z));
     const int mL = g.GetLeftMargin();
     const int mR = g.GetRightMargin();
     const int mT = g.GetTopMargin();
