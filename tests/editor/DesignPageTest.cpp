@@ -107,6 +107,20 @@ TEST_F(DesignPageTest, ThePageHoldsTheInitialEditorSizeInBodyHeights)
     }
 }
 
+TEST_F(DesignPageTest, AHugeInitialEditorSizeStaysWithinWhatTheCanvasAddresses)
+{
+    g_CurrentExeAttr.InitialEditorSize.value = 2000000000;
+    auto view = MakeDesignerCanvas(1000, 800);
+    const QRect page = view->PageGeometry().GetPageRect();
+    EXPECT_GT(page.height(), 100 * view->PageGeometry().GetPaperHeight());
+    EXPECT_LE(page.bottom(), 1 << 27);
+    // Scrolled far down, the page still paints its breaks where they are.
+    ShowAtZoom(*view, 8.0f);
+    EXPECT_GT(view->ContentsSize().height(), 0);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    EXPECT_FALSE(Shot(*view).isNull());
+}
+
 TEST_F(DesignPageTest, TheShadowShowsFromZoomHalfToBelowOneAndAHalf)
 {
     auto view = MakeDesignerCanvas(1000, 1200);

@@ -28,6 +28,16 @@ struct HandleCase
     int middleY;
 };
 
+// Clicks at body model points, each expected to select an object (or none).
+void ExpectClicksSelect(MvPaginorView& view,
+                        std::initializer_list<std::pair<QPoint, const MvRapObject*>> clicks)
+{
+    for (const auto& [model, expected] : clicks) {
+        CanvasMouse(view).Click(CanvasPoint(view, model));
+        EXPECT_EQ(Current(view), expected) << model.x() << "," << model.y();
+    }
+}
+
 }  // namespace
 
 TEST_F(DesignSelectionTest, HandlesOfAClickedObjectAtEachZoom)
@@ -114,14 +124,10 @@ TEST_F(DesignSelectionTest, APressSelectsTheTopmostObject)
     auto view = MakeDesignerCanvas();
     MvRapObject* below = Create(*view, MakeRect(1000, 1000, 5000, 5000));
     MvRapObject* above = Create(*view, MakeRect(3000, 3000, 8000, 8000));
-    CanvasMouse mouse(*view);
-    mouse.Click(CanvasPoint(*view, QPoint(4000, 4000)));
-    EXPECT_EQ(Current(*view), above);
-    mouse.Click(CanvasPoint(*view, QPoint(2000, 2000)));
-    EXPECT_EQ(Current(*view), below);
     // Empty paper deselects.
-    mouse.Click(CanvasPoint(*view, QPoint(12000, 12000)));
-    EXPECT_EQ(Current(*view), nullptr);
+    ExpectClicksSelect(*view, {{QPoint(4000, 4000), above},
+                               {QPoint(2000, 2000), below},
+                               {QPoint(12000, 12000), nullptr}});
 }
 
 TEST_F(DesignSelectionTest, AMemberIsHitBeforeItsContainer)
@@ -132,11 +138,7 @@ TEST_F(DesignSelectionTest, AMemberIsHitBeforeItsContainer)
     auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
     complex->Pos.SetCoords(1000, 1000, 10000, 6000);
     MvRapObject* container = Create(*view, std::move(complex));
-    CanvasMouse mouse(*view);
-    mouse.Click(CanvasPoint(*view, QPoint(3000, 2500)));
-    EXPECT_EQ(Current(*view), member);
-    mouse.Click(CanvasPoint(*view, QPoint(8000, 5000)));
-    EXPECT_EQ(Current(*view), container);
+    ExpectClicksSelect(*view, {{QPoint(3000, 2500), member}, {QPoint(8000, 5000), container}});
 }
 
 TEST_F(DesignSelectionTest, AFlatLineIsHitWithinThirtyUnits)

@@ -257,7 +257,8 @@ TEST_F(DesignUndoTest, RedoOfAGroupDeleteForgetsAnObjectClickedSince)
     ClickOn(*view, *a);
     ASSERT_EQ(Current(*view), a);
     view->Redo();
-    EXPECT_EQ(Current(*view), nullptr);
+    EXPECT_FALSE(view->Selection().HasSingleSelection());
+    EXPECT_TRUE(view->Selection().Handles().empty());
     EXPECT_TRUE(ListOf(*view).empty());
     Key(*view, Qt::Key_Right);
     Key(*view, Qt::Key_Delete);
