@@ -14,8 +14,3 @@ void MvObjectClipboard::CopyObject(MvRapObject*, MvQtRapObjects*) {}
 void MvObjectClipboard::CopyObjects(const MvSelectionList&, MvQtRapObjects*) {}
 void MvObjectClipboard::RenameForPaste() {}
 void MvObjectClipboard::Paste(MvPaginorView*, MvQtRapObjects*) {}
-
-#include "MvSelectionManager.h"
-
-// Not built yet: the system clipboard takes a text being edited.
-bool MvSelectionManager::CopyText() { return false; }

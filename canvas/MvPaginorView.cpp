@@ -3,10 +3,8 @@
 #include "MvEditSteps.h"
 #include "MvGuiGlobals.h"
 #include "MvHelpers.h"
-#include "MvPageNumber.h"
 #include "MvQtRapObjects.h"
 #include "MvScreenDevice.h"
-#include "MvText.h"
 #include "MvViewerPagePainter.h"
 #include "MvXorPreview.h"
 
@@ -355,7 +353,7 @@ void MvPaginorView::SelectAt(const QPoint& canvasPoint)
         return;
     }
     m_oSelection.SelectObject(object);
-    if (ExactCast<MvText>(object->get()) || ExactCast<MvPageNumber>(object->get()))
+    if (IsEditableText(object->get()))
         StartTextEdit(model, object, band);
 }
 

@@ -7,7 +7,6 @@
 #include "MvGuiGlobals.h"
 #include "MvHelpers.h"
 #include "MvPageContext.h"
-#include "MvPageNumber.h"
 #include "MvPaginorView.h"
 #include "MvText.h"
 
@@ -16,11 +15,6 @@
 #include <vector>
 
 namespace {
-
-bool IsTextKind(const MvRapObject* object)
-{
-    return ExactCast<MvText>(object) || ExactCast<MvPageNumber>(object);
-}
 
 // A key text worth inserting: something printable, not Escape or a control key.
 bool IsPrintable(const QString& text)
@@ -201,7 +195,7 @@ void MvSelectionManager::SetBackgroundColor(const MvColor& color)
 
 bool MvSelectionManager::SetTextBackground(const MvColor& color)
 {
-    if (!HasSingleSelection() || !IsTextKind(m_itCurrent->get()))
+    if (!HasSingleSelection() || !IsEditableText(m_itCurrent->get()))
         return false;
     (*m_itCurrent)->SetBgdColor(color);
     g_Modified = true;
@@ -210,7 +204,7 @@ bool MvSelectionManager::SetTextBackground(const MvColor& color)
 
 void MvSelectionManager::SetTextAlignment(int align)
 {
-    if (!HasSingleSelection() || !IsTextKind(m_itCurrent->get()))
+    if (!HasSingleSelection() || !IsEditableText(m_itCurrent->get()))
         return;
     static_cast<MvText*>(m_itCurrent->get())->Aligin.value = align;
     g_Modified = true;

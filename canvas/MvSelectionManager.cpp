@@ -3,8 +3,6 @@
 #include "MvGuiGlobals.h"
 #include "MvPageContext.h"
 #include "MvPaginorView.h"
-#include "MvPageNumber.h"
-#include "MvText.h"
 
 #include <QPainter>
 
@@ -86,8 +84,7 @@ bool MvSelectionManager::IsEditingText() const
 {
     if (!HasSingleSelection() || !m_pView || m_pView->ToolMode() != ToolEditText)
         return false;
-    const MvRapObject* object = m_itCurrent->get();
-    return ExactCast<MvText>(object) || ExactCast<MvPageNumber>(object);
+    return IsEditableText(m_itCurrent->get());
 }
 
 // Selecting
