@@ -107,13 +107,10 @@ QWidget* MvAttribute::BuildPaperSizeTab()
     form->addRow(LocalToQString("Paper size: "), m_oComboPaperSize);
     m_oPaperWidth = AddLineEdit(form, "Width: ", "m_oPaperWidth", tab);
     m_oPaperHeight = AddLineEdit(form, "Height: ", "m_oPaperHeight", tab);
-    auto* orientation = new QGroupBox(LocalToQString("Orientation"), tab);
-    auto* radios = new QVBoxLayout(orientation);
-    m_oPortrait = NewUngroupedRadio("Portrait", "m_oPortrait", orientation);
-    m_oLandscape = NewUngroupedRadio("Landscape", "m_oLandscape", orientation);
-    radios->addWidget(m_oPortrait);
-    radios->addWidget(m_oLandscape);
-    form->addRow(orientation);
+    const auto orientation =
+        AddRadioGroup(form, "Orientation", {{"Portrait", "m_oPortrait"}, {"Landscape", "m_oLandscape"}}, tab);
+    m_oPortrait = orientation[0];
+    m_oLandscape = orientation[1];
     return tab;
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,4 +143,19 @@ QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* par
     radio->setObjectName(QLatin1String(name));
     radio->setAutoExclusive(false);
     return radio;
+}
+
+std::vector<QRadioButton*> AddRadioGroup(QFormLayout* form, const char* title,
+                                         std::initializer_list<std::pair<const char*, const char*>> radios,
+                                         QWidget* parent)
+{
+    auto* group = new QGroupBox(LocalToQString(title), parent);
+    auto* layout = new QVBoxLayout(group);
+    std::vector<QRadioButton*> made;
+    for (const auto& radio : radios) {
+        made.push_back(NewUngroupedRadio(radio.first, radio.second, group));
+        layout->addWidget(made.back());
+    }
+    form->addRow(group);
+    return made;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 class QComboBox;
@@ -60,6 +62,11 @@ void SetCurrentText(QComboBox* combo, const QString& text);
 // A radio button outside any group: the dialog's slots keep such radios
 // exclusive, and a value without a radio turns all of them off.
 QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* parent);
+// A titled group of such radios (text and object name each), one under the
+// other, added to a form; the radios in the order given.
+std::vector<QRadioButton*> AddRadioGroup(QFormLayout* form, const char* title,
+                                         std::initializer_list<std::pair<const char*, const char*>> radios,
+                                         QWidget* parent);
 
 // Object name, modality, the program's icon, caption and size of a dialog.
 void SetUpDialog(QDialog* dialog, const char* name, bool modal, const char* caption, QSize size);

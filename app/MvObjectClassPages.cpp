@@ -167,15 +167,14 @@ MvImagePage::MvImagePage(QWidget* parent) : MvClassPage(parent)
     m_pCtrlIsOriginalSize_MvImage = new QCheckBox(LocalToQString("Original size"), this);
     m_pCtrlIsOriginalSize_MvImage->setObjectName(QStringLiteral("m_pCtrlIsOriginalSize_MvImage"));
     form->addRow(m_pCtrlIsOriginalSize_MvImage);
-    auto* location = new QGroupBox(LocalToQString("Image location:"), this);
-    auto* radios = new QVBoxLayout(location);
-    m_pCtrlFolder_MvImage = NewUngroupedRadio("report folder", "m_pCtrlFolder_MvImage", location);
-    m_pCtrlSubfolder_MvImage = NewUngroupedRadio("report subfolder", "m_pCtrlSubfolder_MvImage", location);
-    m_pCtrlPhysical_MvImage = NewUngroupedRadio("physical", "m_pCtrlPhysical_MvImage", location);
-    radios->addWidget(m_pCtrlFolder_MvImage);
-    radios->addWidget(m_pCtrlSubfolder_MvImage);
-    radios->addWidget(m_pCtrlPhysical_MvImage);
-    form->addRow(location);
+    const auto location = AddRadioGroup(form, "Image location:",
+                                        {{"report folder", "m_pCtrlFolder_MvImage"},
+                                         {"report subfolder", "m_pCtrlSubfolder_MvImage"},
+                                         {"physical", "m_pCtrlPhysical_MvImage"}},
+                                        this);
+    m_pCtrlFolder_MvImage = location[0];
+    m_pCtrlSubfolder_MvImage = location[1];
+    m_pCtrlPhysical_MvImage = location[2];
 
     connect(chooser, &QPushButton::clicked, this, &MvImagePage::FileNameSet_MvImage);
     connect(m_pCtrlFolder_MvImage, &QRadioButton::clicked, this, &MvImagePage::FolderImageLocation);
@@ -333,13 +332,12 @@ MvComplexPage::MvComplexPage(MvPaginorView* view, QWidget* parent) : MvClassPage
     QFormLayout* form = nullptr;
     NewFormPage("m_pCtrlTabComplex", form, this);
     m_pCtrlComplexName = AddLineEdit(form, "Name:", "m_pCtrlComplexName", this);
-    auto* repeat = new QGroupBox(LocalToQString("Repeat"), this);
-    auto* radios = new QVBoxLayout(repeat);
-    m_pCtrlRadioButtonVerticaly = NewUngroupedRadio("Vertically", "m_pCtrlRadioButtonVerticaly", repeat);
-    m_pCtrlRadioButtonHorizontal = NewUngroupedRadio("Horizontaly", "m_pCtrlRadioButtonHorizontal", repeat);
-    radios->addWidget(m_pCtrlRadioButtonVerticaly);
-    radios->addWidget(m_pCtrlRadioButtonHorizontal);
-    form->addRow(repeat);
+    const auto repeat = AddRadioGroup(form, "Repeat",
+                                      {{"Vertically", "m_pCtrlRadioButtonVerticaly"},
+                                       {"Horizontaly", "m_pCtrlRadioButtonHorizontal"}},
+                                      this);
+    m_pCtrlRadioButtonVerticaly = repeat[0];
+    m_pCtrlRadioButtonHorizontal = repeat[1];
     m_pCtrlLineEditDistance = AddLineEdit(form, "Distance [0.01mm]:", "m_pCtrlLineEditDistance", this);
     connect(m_pCtrlRadioButtonVerticaly, &QRadioButton::clicked, this, &MvComplexPage::RepeatComplexVerticaly);
     connect(m_pCtrlRadioButtonHorizontal, &QRadioButton::clicked, this, &MvComplexPage::RepeatComplexHorizontaly);

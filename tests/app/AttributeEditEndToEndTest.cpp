@@ -8,11 +8,10 @@
 #include "MvObjectAttr.h"
 #include "MvParameterDlg.h"
 #include "MvReferenceView.h"
+#include "MvReportProgramRun.h"
 #include "MvReportLoading.h"
 #include "MvText.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -23,22 +22,6 @@ namespace {
 
 const QString kMvexe = QStringLiteral(PAGINOR_BUILD_DIR "/bin/mvexe");
 const QString kValue = QStringLiteral("Ada Lovelace Engines Ltd.");
-
-MvMemberItem* Row(QTreeWidgetItem* parent, const QString& name)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == name)
-            return static_cast<MvMemberItem*>(parent->child(i));
-    return nullptr;
-}
-
-QString Tool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class AttributeEditEndToEnd : public ::testing::Test
 {
@@ -86,11 +69,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ShowTab(Child<QTabWidget>(&dialog, "m_pCtrlTabWidget"), QStringLiteral("References"));
         MvReferenceView* view = dialog.ReferenceView();
-        MvMemberItem* words = Row(Row(static_cast<MvMemberItem*>(view->topLevelItem(0)), QStringLiteral("Text")),
-                                  QStringLiteral("Text"));
+        auto* words = ChildRow<MvMemberItem>(ChildRow(view->topLevelItem(0), QStringLiteral("Text")),
+                                             QStringLiteral("Text"));
         ASSERT_NE(words, nullptr);
-        for (QTreeWidgetItem* up = words->parent(); up; up = up->parent())
-            up->setExpanded(true);
         ClickRow(view, words);
         MvModalAnswer select(
             [](QWidget* box) {
@@ -107,24 +88,6 @@ protected:
         EXPECT_EQ(words->text(2), QStringLiteral("CustomerName"));
         Click(Child<QPushButton>(&dialog, "mPCtrlbuttonOk"));
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    }
-
-    QProcessEnvironment RunEnvironment(const QString& pdf) const
-    {
-        QDir().mkpath(m_Dir.filePath("log"));
-        QFile registry(m_Dir.filePath("registry.reg"));
-        EXPECT_TRUE(registry.open(QIODevice::WriteOnly));
-        registry.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MERVAN Computer Systems\\Paginor\\1.22.0000]\n"
-                       "\"logfile\"=\"" + m_Dir.filePath("log").toUtf8() + "\"\n");
-        registry.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PAGINOR_REGISTRY", m_Dir.filePath("registry.reg"));
-        env.insert("PAGINOR_EVENTLOG_FILE", m_Dir.filePath("events.log"));
-        env.insert("PAGINOR_EVENT_NAME",
-                   QStringLiteral("paginor-dialogs-test-%1").arg(QCoreApplication::applicationPid()));
-        env.insert("PAGINOR_PRINT_TO_PDF", pdf);
-        return env;
     }
 
     DialogGlobalsGuard m_Globals;
@@ -167,12 +130,16 @@ TEST_F(AttributeEditEndToEnd, BoundTextPrintsTheReceivedValue)
     data.close();
 
     const QString pdf = m_Dir.filePath("customer.pdf");
+    bool ready = false;
     QProcess run;
-    run.setProcessEnvironment(RunEnvironment(pdf));
+    run.setProcessEnvironment(ReportProgramEnvironment(m_Dir.path(), pdf, &ready));
+    ASSERT_TRUE(ready);
     run.start(kMvexe, {report});
     ASSERT_TRUE(run.waitForFinished(60000));
-    EXPECT_EQ(run.exitCode(), 0) << Tool("cat", {m_Dir.filePath("events.log")}).toStdString();
-    const QString printed = Tool("pdftotext", {pdf, "-"});
+    QFile events(m_Dir.filePath("events.log"));
+    events.open(QIODevice::ReadOnly);
+    EXPECT_EQ(run.exitCode(), 0) << events.readAll().toStdString();
+    const QString printed = ToolOutput("pdftotext", {pdf, "-"});
     EXPECT_TRUE(printed.contains(kValue)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Invoice address"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("(customer)")));

@@ -139,9 +139,11 @@ inline void Choose(QComboBox* combo, int index)
     EXPECT_EQ(combo->currentIndex(), index);
 }
 
-// Selects a row of a list view with a click.
+// Selects a row of a list view with a click, opening the rows above it.
 inline void ClickRow(QTreeWidget* list, QTreeWidgetItem* row, Qt::MouseButton button = Qt::LeftButton)
 {
+    for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
+        up->setExpanded(true);
     list->scrollToItem(row);
     QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(row).center());
 }
@@ -161,6 +163,27 @@ inline void ChooseFromPopup(QTreeWidget* list, QPoint at, const QString& entry)
             return;
         }
     ADD_FAILURE() << "no entry " << entry.toStdString();
+}
+
+// The row under parent whose first column reads name.
+template <typename Row = QTreeWidgetItem>
+Row* ChildRow(QTreeWidgetItem* parent, const QString& name)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == name)
+            return static_cast<Row*>(parent->child(i));
+    return nullptr;
+}
+
+inline MvRaportParameter MakeParameter(const QString& name, int id, const QString& type = QStringLiteral("string"),
+                                       const QString& description = QString())
+{
+    MvRaportParameter parameter;
+    parameter.Name = name;
+    parameter.Id = id;
+    parameter.Type = type;
+    parameter.Description = description;
+    return parameter;
 }
 
 inline QStringList Column(QTreeWidget* list, int column)

@@ -12,15 +12,6 @@
 
 namespace {
 
-MvRaportParameter Parameter(const QString& name, int id, const QString& type = QStringLiteral("string"))
-{
-    MvRaportParameter parameter;
-    parameter.Name = name;
-    parameter.Id = id;
-    parameter.Type = type;
-    return parameter;
-}
-
 class ParameterDialog : public ::testing::Test
 {
 protected:
@@ -82,7 +73,7 @@ TEST_F(ParameterDialog, FormAndProposedIds)
     dialog->close();
 
     for (int id = 1; id <= 10; ++id)
-        AddParameterRow(&m_List, Parameter(QStringLiteral("P%1").arg(id), id));
+        AddParameterRow(&m_List, MakeParameter(QStringLiteral("P%1").arg(id), id));
     auto next = Open(false);
     EXPECT_EQ(Id(*next)->text(), QStringLiteral("11"));
     TypeInto(Name(*next), QStringLiteral("Eleventh"));
@@ -135,8 +126,8 @@ TEST_F(ParameterDialog, ApplyAddsARowAndClearsTheForm)
 
 TEST_F(ParameterDialog, EditingARow)
 {
-    AddParameterRow(&m_List, Parameter(QStringLiteral("Alpha"), 4));
-    QTreeWidgetItem* beta = AddParameterRow(&m_List, Parameter(QStringLiteral("Beta"), 7, QStringLiteral("NoSuchType")));
+    AddParameterRow(&m_List, MakeParameter(QStringLiteral("Alpha"), 4));
+    QTreeWidgetItem* beta = AddParameterRow(&m_List, MakeParameter(QStringLiteral("Beta"), 7, QStringLiteral("NoSuchType")));
     beta->setText(3, QStringLiteral("true"));
     beta->setText(5, QStringLiteral("Second"));
 
@@ -174,9 +165,9 @@ protected:
 // The rows follow the names; OK without a row does nothing.
 TEST_F(ParameterSelection, ListsTheReportParametersByName)
 {
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("Total"), 1, QStringLiteral("int")));
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("Customer"), 2));
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("Date"), 3));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("Total"), 1, QStringLiteral("int")));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("Customer"), 2));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("Date"), 3));
     MvFillRect* rect = m_Canvas.Add(new MvFillRect);
     m_Canvas.Select(rect);
     MvObjectAttr owner(&m_Canvas.View(), "Atrybuty raportu", true);
@@ -202,7 +193,7 @@ TEST_F(ParameterSelection, ListsTheReportParametersByName)
 
 TEST_F(ParameterSelection, OkWithoutOwnerDoesNothing)
 {
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("Total"), 1));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("Total"), 1));
     MvParameterSelectDlg dialog(nullptr, "References", true);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -18,13 +18,7 @@
 
 namespace {
 
-MvMemberItem* Row(QTreeWidgetItem* parent, const QString& name)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == name)
-            return static_cast<MvMemberItem*>(parent->child(i));
-    return nullptr;
-}
+MvMemberItem* Row(QTreeWidgetItem* parent, const QString& name) { return ChildRow<MvMemberItem>(parent, name); }
 
 QStringList Children(QTreeWidgetItem* parent)
 {
@@ -39,14 +33,9 @@ class ReferenceTree : public ::testing::Test
 protected:
     ReferenceTree()
     {
-        for (auto [name, id, type] : {std::tuple{"Customer", 5, "string"}, std::tuple{"Count", 6, "int"}}) {
-            MvRaportParameter parameter;
-            parameter.Name = QLatin1String(name);
-            parameter.Id = id;
-            parameter.Type = QLatin1String(type);
-            parameter.Description = QStringLiteral("About %1").arg(QLatin1String(name));
-            g_CurrentExeAttr.Parameters().push_back(parameter);
-        }
+        for (auto [name, id, type] : {std::tuple{"Customer", 5, "string"}, std::tuple{"Count", 6, "int"}})
+            g_CurrentExeAttr.Parameters().push_back(MakeParameter(QLatin1String(name), id, QLatin1String(type),
+                                                                  QStringLiteral("About %1").arg(QLatin1String(name))));
         m_pRect = m_Canvas.Add(new MvFillRect);
         m_pRect->Pos.SetCoords(100, 200, 1100, 700);
     }
@@ -67,8 +56,6 @@ protected:
     // Shows the row and makes it the selected one, by clicking it.
     static void Pick(MvObjectAttr& dialog, QTreeWidgetItem* row)
     {
-        for (QTreeWidgetItem* up = row->parent(); up; up = up->parent())
-            up->setExpanded(true);
         ClickRow(dialog.ReferenceView(), row);
         ASSERT_EQ(dialog.ReferenceView()->selectedItems().value(0), row);
     }

@@ -14,15 +14,6 @@
 
 namespace {
 
-MvRaportParameter Parameter(const QString& name, int id, const QString& type = QStringLiteral("string"))
-{
-    MvRaportParameter parameter;
-    parameter.Name = name;
-    parameter.Id = id;
-    parameter.Type = type;
-    return parameter;
-}
-
 class ReportAttributes : public ::testing::Test
 {
 protected:
@@ -66,7 +57,7 @@ TEST_F(ReportAttributes, ShowsTheGlobalsOnSevenTabs)
     g_CurrentExeAttr.NumCopies.value = 2;
     g_CurrentExeAttr.FromFile.value = TransferModeFile;
     g_CurrentExeAttr.DataFile.value = QStringLiteral("invoice");
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("CustomerName"), 1));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("CustomerName"), 1));
     g_CurrentPaper.IsPortrait.value = false;
     g_DirectPointsDx = 125;
     auto dialog = Open();
@@ -218,7 +209,7 @@ TEST_F(ReportAttributes, RefusedDyAfterAcceptedDxStoresNeitherStep)
     ShowTab(Tabs(*dialog), QStringLiteral("Paper Size [mm]"));
     Choose(Child<QComboBox>(dialog.get(), "m_oComboPaperSize"), 0);
     ShowTab(Tabs(*dialog), QStringLiteral("Parameters"));
-    AddParameterRow(Parameters(*dialog), Parameter(QStringLiteral("Total"), 4));
+    AddParameterRow(Parameters(*dialog), MakeParameter(QStringLiteral("Total"), 4));
     ShowTab(Tabs(*dialog), QStringLiteral("Editor"));
     TypeInto(Edit(*dialog, "m_pCtrlEditorNumOfPages"), QStringLiteral("3"));
     TypeGrid(*dialog, QStringLiteral("2"), QStringLiteral("11"));
@@ -312,7 +303,7 @@ TEST_F(ReportAttributes, TransferModeTwoShowsNoRadioAndIsStoredAsZero)
 TEST_F(ReportAttributes, ParametersListedAndWrittenInIdTextOrder)
 {
     for (int id : {3, 1, 10, 2, 9, 4, 5, 6, 7, 8})
-        g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("P%1").arg(id), id));
+        g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("P%1").arg(id), id));
     auto dialog = Open();
     const QStringList order{"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"};
     EXPECT_EQ(Column(Parameters(*dialog), 1), order);
@@ -325,7 +316,7 @@ TEST_F(ReportAttributes, ParametersListedAndWrittenInIdTextOrder)
 
 TEST_F(ReportAttributes, AddAndEditParametersThroughThePopup)
 {
-    g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("First"), 1));
+    g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("First"), 1));
     auto dialog = Open();
     ShowTab(Tabs(*dialog), QStringLiteral("Parameters"));
     MvListView* list = Parameters(*dialog);
@@ -377,7 +368,7 @@ TEST_F(ReportAttributes, AddAndEditParametersThroughThePopup)
 TEST_F(ReportAttributes, RemovingParameters)
 {
     for (int id : {1, 2, 3})
-        g_CurrentExeAttr.Parameters().push_back(Parameter(QStringLiteral("P%1").arg(id), id));
+        g_CurrentExeAttr.Parameters().push_back(MakeParameter(QStringLiteral("P%1").arg(id), id));
     auto* rect = m_Canvas.Add(new MvFillRect);
     rect->Pos.t.SetRef(2);
     auto dialog = Open();
