@@ -179,7 +179,7 @@ bool MvParameterDlg::Validate()
 
 bool MvParameterDlg::WriteRow()
 {
-    if (!Validate())
+    if (!m_pParameters || !Validate())
         return false;
     if (!m_bEdit)
         m_pRow = new QTreeWidgetItem(m_pParameters);
