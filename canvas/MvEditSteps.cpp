@@ -20,7 +20,10 @@ void RepaintObject(MvUndoHistory& history, const MvRapObject& object)
 }
 
 // Back into the list at the end of its band's group; the record gives up its
-// ownership. A repeating container takes its members again.
+// ownership. With join, membership follows the position: the object joins
+// the container it lies in, a container takes the objects inside it. A
+// pasted object keeps the names it came with, so that a pasted container
+// takes no objects from the container it was copied from.
 bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join)
 {
     MvQtRapObjects* container = ContainerOf(history);
@@ -32,10 +35,11 @@ bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
     } else if (!container->HasObject(object)) {
         return false;
     }
-    if (join)
+    if (join) {
         object->InsertedInto(container);
-    if (auto* complex = dynamic_cast<MvComplex*>(object))
-        complex->UpdateMembers(container);
+        if (auto* complex = dynamic_cast<MvComplex*>(object))
+            complex->UpdateMembers(container);
+    }
     RepaintObject(history, *object);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MvQtRapObjects.h"
 
+#include "MvComplex.h"
 #include "MvHelpers.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,30 @@ bool ScanObject(MvRapObject* object, MvQtRapObjects* container, int mode, int id
     object->Write(stream);
     return stream.GetResult();
 }
+
+// A member whose container is gone is written as a plain object; the object
+// itself keeps its parent name.
+class PlainWhileWritten
+{
+public:
+    PlainWhileWritten(MvRapObject& object, bool stray) : m_Object(object), m_bStray(stray)
+    {
+        if (m_bStray)
+            m_Parent = std::exchange(object.ComplexParent.value, QStringLiteral(""));
+    }
+    ~PlainWhileWritten()
+    {
+        if (m_bStray)
+            m_Object.ComplexParent.value = m_Parent;
+    }
+    PlainWhileWritten(const PlainWhileWritten&) = delete;
+    PlainWhileWritten& operator=(const PlainWhileWritten&) = delete;
+
+private:
+    MvRapObject& m_Object;
+    bool m_bStray;
+    QString m_Parent;
+};
 
 }  // namespace
 
@@ -98,9 +124,12 @@ bool MvQtRapObjects::Write(MvObjectStream& stream)
         for (MvFontAttr& font : m_Fonts)
             WriteMemberXML(stream, "font", font);
         // Members of repeating containers travel inside their container.
-        for (const auto& object : m_Objects)
-            if (!object->IsMember())
-                WriteMemberXML(stream, "obj", *object);
+        for (const auto& object : m_Objects) {
+            if (IsHeldByContainer(*object))
+                continue;
+            PlainWhileWritten plain(*object, IsStray(*object));
+            WriteMemberXML(stream, "obj", *object);
+        }
     });
 }
 
@@ -112,14 +141,15 @@ bool MvQtRapObjects::WriteBinary(MvObjectStream& stream)
     for (MvFontAttr& font : m_Fonts)
         font.Write(stream);
     for (int band : {BandHeader, BandFooter, BandBody}) {
-        auto inSection = [band](const std::unique_ptr<MvRapObject>& o) {
-            return o->Localization.value == band && !o->IsMember();
+        auto inSection = [this, band](const std::unique_ptr<MvRapObject>& o) {
+            return o->Localization.value == band && !IsHeldByContainer(*o);
         };
         stream << int32_t(std::count_if(m_Objects.begin(), m_Objects.end(), inSection));
         for (const auto& object : m_Objects) {
             if (!inSection(object))
                 continue;
             stream << uint8_t(object->GetType());
+            PlainWhileWritten plain(*object, IsStray(*object));
             object->Write(stream);
         }
     }
@@ -171,6 +201,12 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
             ok = object->ReadBinary(stream) && stream.Ok();
         }
     }
+    // Members come in behind their container, and a member may lie in
+    // another band than its container: the list is put back into band order
+    // (stable, so each band keeps its painting order).
+    m_Objects.sort([](const auto& a, const auto& b) {
+        return a->Localization.value < b->Localization.value;
+    });
     RecomputeStarts();
     return ok;
 }
@@ -380,6 +416,37 @@ bool MvQtRapObjects::ComplexNameExists(const QString& name) const
     return !name.isEmpty()
            && std::any_of(m_Objects.begin(), m_Objects.end(),
                           [&](const auto& o) { return o->ComplexName.value == name; });
+}
+
+const MvComplex* MvQtRapObjects::ContainerOf(const MvRapObject& member) const
+{
+    if (!member.IsMember())
+        return nullptr;
+    for (const auto& object : m_Objects) {
+        auto* complex = dynamic_cast<const MvComplex*>(object.get());
+        if (complex && complex != &member && complex->ComplexName.value == member.ComplexParent.value)
+            return complex;
+    }
+    return nullptr;
+}
+
+bool MvQtRapObjects::IsStray(const MvRapObject& object) const
+{
+    return object.IsMember() && !ContainerOf(object);
+}
+
+bool MvQtRapObjects::IsHeldByContainer(const MvRapObject& object) const
+{
+    // A container inside another one writes no resource of its own.
+    const MvComplex* container = ContainerOf(object);
+    return container && container->HasResource();
+}
+
+void MvQtRapObjects::DetachStrays()
+{
+    for (const auto& object : m_Objects)
+        if (IsStray(*object))
+            object->ComplexParent.value = QStringLiteral("");
 }
 
 void MvQtRapObjects::ClearComplexParent(const QString& name)

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 
+class MvComplex;
 class MvPageContext;
 class QPainter;
 
@@ -90,6 +91,16 @@ public:
     bool FindByComplexName(const QString& name, MvRapObjectList::iterator& position);
     bool ComplexNameExists(const QString& name) const;
     void ClearComplexParent(const QString& name);
+    // The repeating container of the list that a member names; null for a
+    // plain object and for a stray, whose container is not in the list.
+    const MvComplex* ContainerOf(const MvRapObject& member) const;
+    bool IsStray(const MvRapObject& object) const;
+    // Whether the object travels in its container's resource rather than
+    // among the objects. Everything else is written here, a stray as a
+    // plain object, so that saving loses nothing.
+    bool IsHeldByContainer(const MvRapObject& object) const;
+    // Strays become plain objects.
+    void DetachStrays();
 
     // Hit tests in model units.
     bool IsObjectAt(const QPoint& point, int band) const;
