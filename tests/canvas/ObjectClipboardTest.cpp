@@ -282,6 +282,8 @@ TEST_F(ObjectClipboardTest, AReportWithPastedRenamedAndDeletedContainersKeepsEve
     inner->ComplexParent.value = "Rows";
     Add(BandBody, 600, 2100, 900, 2400, "Inner");
     Add(BandBody, 10000, 10000, 12000, 11000);
+    // A header object inside a body container's rectangle is its member too.
+    Add(BandHeader, 100, 100, 500, 500, "Rows");
 
     // Pasted: the container with its members, and a member alone.
     Select({rows, r1});
@@ -295,7 +297,7 @@ TEST_F(ObjectClipboardTest, AReportWithPastedRenamedAndDeletedContainersKeepsEve
     // Deleted: its members become plain objects.
     Select({lines});
     view->Selection().DeleteSelected();
-    ASSERT_EQ(Objects().size(), 12u);
+    ASSERT_EQ(Objects().size(), 13u);
 
     std::vector<Description> expected = Describe(view->Objects()->Objects());
     // A stray is saved as a plain object.
@@ -315,6 +317,11 @@ TEST_F(ObjectClipboardTest, AReportWithPastedRenamedAndDeletedContainersKeepsEve
 
     auto reread = MakeViewerCanvas(900, 1200);
     ASSERT_EQ(LoadReportForEditor(*reread, path, QStringLiteral("mvedit")), MvLoadOutcome::Loaded);
-    EXPECT_EQ(reread->Objects()->Objects().size(), 12u);
+    EXPECT_EQ(reread->Objects()->Objects().size(), 13u);
     EXPECT_EQ(Describe(reread->Objects()->Objects()), expected);
+    // Read back in band order, though members come in behind their container.
+    std::vector<int> bands;
+    for (MvRapObject* o : Pointers(reread->Objects()->Objects()))
+        bands.push_back(o->Localization.value);
+    EXPECT_TRUE(std::is_sorted(bands.begin(), bands.end()));
 }
