@@ -31,14 +31,10 @@ protected:
     template <typename T = MvFillRect>
     T* Add(int band, int l, int t, int r, int b, const QString& parent = QString())
     {
-        auto object = std::make_unique<T>();
-        object->Localization.value = band;
-        object->Pos.SetCoords(l, t, r, b);
+        T* object = AddObject<T>(*view, band, l, t, r, b);
         if (!parent.isNull())
             object->ComplexParent.value = parent;
-        T* raw = object.get();
-        EXPECT_TRUE(view->Objects()->AddToBand(std::move(object)));
-        return raw;
+        return object;
     }
     MvComplex* AddComplex(const QString& name, int band, int l, int t, int r, int b)
     {
@@ -72,19 +68,17 @@ protected:
         return selected;
     }
     std::vector<MvRapObject*> Objects() const { return Pointers(view->Objects()->Objects()); }
-    std::vector<MvRapObject*> Named(const QString& complexName) const
-    {
-        std::vector<MvRapObject*> found;
-        for (MvRapObject* o : Objects())
-            if (o->ComplexName.value == complexName)
-                found.push_back(o);
-        return found;
-    }
+    // The containers of a name, and the objects that name one as their container.
+    std::vector<MvRapObject*> Named(const QString& name) const { return With(&MvRapObject::ComplexName, name); }
     std::vector<MvRapObject*> MembersOf(const QString& name) const
     {
+        return With(&MvRapObject::ComplexParent, name);
+    }
+    std::vector<MvRapObject*> With(MvString MvRapObject::*field, const QString& name) const
+    {
         std::vector<MvRapObject*> found;
         for (MvRapObject* o : Objects())
-            if (o->ComplexParent.value == name)
+            if ((o->*field).value == name)
                 found.push_back(o);
         return found;
     }
@@ -92,15 +86,6 @@ protected:
     GlobalsGuard globals;
     std::unique_ptr<MvPaginorView> view;
 };
-
-QRect PosOf(const MvRapObject& o) { return o.Pos.ToQRect(); }
-
-QRect Model(int l, int t, int r, int b)
-{
-    QRect m;
-    m.setCoords(l, t, r, b);
-    return m;
-}
 
 }  // namespace
 
@@ -115,13 +100,13 @@ TEST_F(ObjectClipboardTest, ARectanglePastedTwiceLiesTwiceAtTheOffsetEachPasteIt
     ASSERT_EQ(all.size(), 3u);
     for (MvRapObject* clone : {all[1], all[2]}) {
         EXPECT_TRUE(ExactCast<MvFillRect>(clone));
-        EXPECT_EQ(PosOf(*clone), Model(1200, 1500, 2200, 2000));
+        EXPECT_EQ(PosOf(*clone), ModelRect(1200, 1500, 2200, 2000));
         EXPECT_EQ(clone->Localization.value, BandBody);
         // A plain object stays one: no container name from an empty one.
         EXPECT_EQ(clone->ComplexName.value, "");
         EXPECT_EQ(clone->ComplexParent.value, "");
     }
-    EXPECT_EQ(PosOf(*original), Model(1000, 1000, 2000, 1500));
+    EXPECT_EQ(PosOf(*original), ModelRect(1000, 1000, 2000, 1500));
     // The last paste is the selection.
     EXPECT_EQ(Selected(), std::vector<MvRapObject*>{all[2]});
     view->Undo();
@@ -140,7 +125,7 @@ TEST_F(ObjectClipboardTest, AContainerPastedIsRenamedWithItsMembersAndKeepsTheOr
     view->Copy();
     view->Paste();
     ASSERT_EQ(Named("Rows_1").size(), 1u);
-    EXPECT_EQ(PosOf(*Named("Rows_1")[0]), Model(200, 500, 8200, 4500));
+    EXPECT_EQ(PosOf(*Named("Rows_1")[0]), ModelRect(200, 500, 8200, 4500));
     EXPECT_EQ(MembersOf("Rows_1").size(), 2u);
     // The pasted container lies over the original members: they stay where they belong.
     EXPECT_EQ(MembersOf("Rows"), (std::vector<MvRapObject*>{a, b}));

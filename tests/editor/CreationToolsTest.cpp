@@ -64,15 +64,6 @@ protected:
     std::unique_ptr<MvPaginorView> view;
 };
 
-QRect PosOf(const MvRapObject& o) { return o.Pos.ToQRect(); }
-
-QRect Model(int l, int t, int r, int b)
-{
-    QRect m;
-    m.setCoords(l, t, r, b);
-    return m;
-}
-
 }  // namespace
 
 TEST_F(CreationToolsTest, DragsSnapToTheGridAndSmallOnesAreRefused)
@@ -89,7 +80,7 @@ TEST_F(CreationToolsTest, DragsSnapToTheGridAndSmallOnesAreRefused)
     ASSERT_EQ(Objects().size(), 1u);
     auto* line = ExactCast<MvLine>(Last());
     ASSERT_TRUE(line);
-    EXPECT_EQ(PosOf(*line), Model(100, 150, 150, 150));
+    EXPECT_EQ(PosOf(*line), ModelRect(100, 150, 150, 150));
     EXPECT_EQ(line->LinePos.value, 0);
     EXPECT_EQ(line->Localization.value, BandBody);
 
@@ -100,7 +91,7 @@ TEST_F(CreationToolsTest, DragsSnapToTheGridAndSmallOnesAreRefused)
     ASSERT_EQ(Objects().size(), 3u);
     for (MvRapObject* o : {Objects()[1], Objects()[2]}) {
         EXPECT_TRUE(ExactCast<MvFillRect>(o));
-        EXPECT_EQ(PosOf(*o), Model(100, 150, 200, 200));
+        EXPECT_EQ(PosOf(*o), ModelRect(100, 150, 200, 200));
     }
     // Nothing is selected and the tool stays.
     EXPECT_FALSE(view->Selection().HasSingleSelection());
@@ -127,7 +118,7 @@ TEST_F(CreationToolsTest, LineDirectionCodesFollowTheDrag)
         auto* line = ExactCast<MvLine>(Last());
         ASSERT_TRUE(line) << c.code;
         EXPECT_EQ(line->LinePos.value, c.code);
-        EXPECT_EQ(PosOf(*line), Model(100, 150, 200, 200)) << c.code;
+        EXPECT_EQ(PosOf(*line), ModelRect(100, 150, 200, 200)) << c.code;
     }
 }
 
@@ -191,7 +182,7 @@ TEST_F(CreationToolsTest, ADragFromTheHeaderIntoTheBodyCreatesInTheHeader)
     int bottom = o->Pos.t.value + g.ToModelY(to.y() - from.y());
     MvPaginorView::SnapX(right);
     MvPaginorView::SnapY(bottom);
-    EXPECT_EQ(PosOf(*o), Model(1000, 300, right, bottom));
+    EXPECT_EQ(PosOf(*o), ModelRect(1000, 300, right, bottom));
     // It joins the header's group, before any body object.
     view->SetToolMode(ToolCircle);
     Drag(*view, TopLeft(), BigBottomRight());
@@ -236,7 +227,7 @@ TEST_F(CreationToolsTest, ThePictureToolTakesTheInstalledPictureWithoutAsking)
     const QImage picture(QStringLiteral(PAGINOR_BUILD_DIR "/bin/picture.png"));
     const MvPageContext& g = view->PageGeometry();
     EXPECT_EQ(PosOf(*image),
-              Model(100, 150, 100 + g.ToModelX(picture.width()), 150 + g.ToModelY(picture.height())));
+              ModelRect(100, 150, 100 + g.ToModelX(picture.width()), 150 + g.ToModelY(picture.height())));
 }
 
 TEST_F(CreationToolsTest, WithoutAnInstallationDirectoryThePictureToolAsksForAFile)
@@ -272,7 +263,7 @@ TEST_F(CreationToolsTest, TheContainerToolAsksForANewNameUpToThreeTimes)
     auto* rows = ExactCast<MvComplex>(Last());
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->ComplexName.value, "Rows");
-    EXPECT_EQ(PosOf(*rows), Model(500, 500, 5000, 3000));
+    EXPECT_EQ(PosOf(*rows), ModelRect(500, 500, 5000, 3000));
     EXPECT_EQ(Objects()[0]->ComplexParent.value, "Rows");
 
     // A used name is refused with the box, Cancel asks again, and after the

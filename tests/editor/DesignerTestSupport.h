@@ -60,41 +60,30 @@ inline std::unique_ptr<MvPaginorView> MakeDesignerCanvas(int width = 900, int he
     return view;
 }
 
-// The first (or last) canvas pixel along x whose model coordinate in the
-// band lies in [low, high]; the band's left edge is model 0.
-inline std::optional<int> PixelX(MvPaginorView& view, int band, int low, int high, bool last = false)
+// The first (or last) canvas pixel along one axis whose model coordinate in
+// the band lies in [low, high]; the band's top-left corner is model (0, 0),
+// and a row shared by two bands belongs to the band it is located in.
+inline std::optional<int> PixelAlong(MvPaginorView& view, Qt::Orientation axis, int band, int low,
+                                     int high, bool last = false)
 {
     const MvPageContext& g = view.PageGeometry();
     const QRect rect = g.GetBandRect(band);
+    const bool across = axis == Qt::Horizontal;
     std::optional<int> found;
-    for (int x = rect.left(); x <= rect.right(); ++x) {
+    for (int v = across ? rect.left() : rect.top(); v <= (across ? rect.right() : rect.bottom()); ++v) {
         int model = 0;
-        g.DeviceXToModel(x, model, band);
-        if (model >= low && model <= high) {
-            found = x;
-            if (!last)
-                break;
-        }
-    }
-    return found;
-}
-
-inline std::optional<int> PixelY(MvPaginorView& view, int band, int low, int high, bool last = false)
-{
-    const MvPageContext& g = view.PageGeometry();
-    const QRect rect = g.GetBandRect(band);
-    std::optional<int> found;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        int model = 0;
-        g.DeviceYToModel(y, model, band);
         int inBand = -1;
-        // The shared border row belongs to the band above or below.
-        if (model >= low && model <= high && g.BandAt(QPoint(rect.left() + 1, y), inBand)
-            && inBand == band) {
-            found = y;
-            if (!last)
-                break;
-        }
+        if (across)
+            g.DeviceXToModel(v, model, band);
+        else
+            g.DeviceYToModel(v, model, band);
+        if (model < low || model > high)
+            continue;
+        if (!across && !(g.BandAt(QPoint(rect.left() + 1, v), inBand) && inBand == band))
+            continue;
+        found = v;
+        if (!last)
+            break;
     }
     return found;
 }
@@ -104,8 +93,8 @@ inline std::optional<int> PixelY(MvPaginorView& view, int band, int low, int hig
 inline QPoint CanvasPoint(MvPaginorView& view, int band, int xLow, int xHigh, int yLow, int yHigh,
                           bool last = false)
 {
-    const std::optional<int> x = PixelX(view, band, xLow, xHigh, last);
-    const std::optional<int> y = PixelY(view, band, yLow, yHigh, last);
+    const std::optional<int> x = PixelAlong(view, Qt::Horizontal, band, xLow, xHigh, last);
+    const std::optional<int> y = PixelAlong(view, Qt::Vertical, band, yLow, yHigh, last);
     EXPECT_TRUE(x && y) << "no pixel for " << xLow << ".." << xHigh << ", " << yLow << ".." << yHigh;
     return QPoint(x.value_or(0), y.value_or(0));
 }

@@ -151,13 +151,6 @@ protected:
     MvFontAttr* fontEntry = nullptr;
 };
 
-QRect Model(int l, int t, int r, int b)
-{
-    QRect m;
-    m.setCoords(l, t, r, b);
-    return m;
-}
-
 }  // namespace
 
 TEST_F(EditedReportPrintTest, EveryObjectCreatedPrintsOnItsBand)
@@ -171,14 +164,14 @@ TEST_F(EditedReportPrintTest, EveryObjectCreatedPrintsOnItsBand)
         const char* words;
     };
     const Created created[] = {
-        {ToolCreateText, BandBody, Model(1000, 2000, 9000, 3000), "BodyFirst"},
-        {ToolCreateText, BandHeader, Model(1000, 100, 9000, 900), "HeaderFirst"},
-        {ToolCreateText, BandFooter, Model(1000, 100, 9000, 900), "FooterFirst"},
-        {ToolCreateText, BandBody, Model(1000, 500, 9000, 1500), "BodySecond"},
-        {ToolPageNumber, BandFooter, Model(10000, 100, 15000, 900), "Page %i"},
-        {ToolCreateText, BandHeader, Model(10000, 100, 15000, 900), "HeaderSecond"},
-        {ToolCreateText, BandBody, Model(1000, 10000, 9000, 11000), "BodyThird"},
-        {ToolCreateText, BandFooter, Model(1000, 500, 5000, 1100), "FooterSecond"},
+        {ToolCreateText, BandBody, ModelRect(1000, 2000, 9000, 3000), "BodyFirst"},
+        {ToolCreateText, BandHeader, ModelRect(1000, 100, 9000, 900), "HeaderFirst"},
+        {ToolCreateText, BandFooter, ModelRect(1000, 100, 9000, 900), "FooterFirst"},
+        {ToolCreateText, BandBody, ModelRect(1000, 500, 9000, 1500), "BodySecond"},
+        {ToolPageNumber, BandFooter, ModelRect(10000, 100, 15000, 900), "Page %i"},
+        {ToolCreateText, BandHeader, ModelRect(10000, 100, 15000, 900), "HeaderSecond"},
+        {ToolCreateText, BandBody, ModelRect(1000, 10000, 9000, 11000), "BodyThird"},
+        {ToolCreateText, BandFooter, ModelRect(1000, 500, 5000, 1100), "FooterSecond"},
     };
     // The first three make a report that is saved and opened again, so that
     // the list holds its band groups when the others are created.

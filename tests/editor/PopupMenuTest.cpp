@@ -30,12 +30,7 @@ protected:
 
     MvRapObject* Add(int band, int l, int t, int r, int b)
     {
-        auto shape = std::make_unique<MvFillRect>();
-        shape->Localization.value = band;
-        shape->Pos.SetCoords(l, t, r, b);
-        MvRapObject* raw = shape.get();
-        EXPECT_TRUE(view->Objects()->AddToBand(std::move(shape)));
-        return raw;
+        return AddObject<MvFillRect>(*view, band, l, t, r, b);
     }
 
     // Right-clicks a model point of the band and takes the entry.
