@@ -124,10 +124,12 @@ bool MvQtRapObjects::Write(MvObjectStream& stream)
         for (MvFontAttr& font : m_Fonts)
             WriteMemberXML(stream, "font", font);
         // Members of repeating containers travel inside their container.
+        const ContainerIndex containers = IndexContainers();
         for (const auto& object : m_Objects) {
-            if (IsHeldByContainer(*object))
+            const MvComplex* container = containers.value(object->ComplexParent.value);
+            if (IsHeldBy(*object, container))
                 continue;
-            PlainWhileWritten plain(*object, IsStray(*object));
+            PlainWhileWritten plain(*object, object->IsMember() && !container);
             WriteMemberXML(stream, "obj", *object);
         }
     });
@@ -140,16 +142,19 @@ bool MvQtRapObjects::WriteBinary(MvObjectStream& stream)
     stream << int32_t(m_Fonts.size());
     for (MvFontAttr& font : m_Fonts)
         font.Write(stream);
+    const ContainerIndex containers = IndexContainers();
     for (int band : {BandHeader, BandFooter, BandBody}) {
-        auto inSection = [this, band](const std::unique_ptr<MvRapObject>& o) {
-            return o->Localization.value == band && !IsHeldByContainer(*o);
+        auto inSection = [&](const std::unique_ptr<MvRapObject>& o) {
+            return o->Localization.value == band
+                   && !IsHeldBy(*o, containers.value(o->ComplexParent.value));
         };
         stream << int32_t(std::count_if(m_Objects.begin(), m_Objects.end(), inSection));
         for (const auto& object : m_Objects) {
             if (!inSection(object))
                 continue;
             stream << uint8_t(object->GetType());
-            PlainWhileWritten plain(*object, IsStray(*object));
+            PlainWhileWritten plain(*object, object->IsMember()
+                                                 && !containers.contains(object->ComplexParent.value));
             object->Write(stream);
         }
     }
@@ -430,6 +435,22 @@ const MvComplex* MvQtRapObjects::ContainerOf(const MvRapObject& member) const
     return nullptr;
 }
 
+MvQtRapObjects::ContainerIndex MvQtRapObjects::IndexContainers() const
+{
+    ContainerIndex index;
+    for (const auto& object : m_Objects)
+        if (auto* complex = dynamic_cast<const MvComplex*>(object.get());
+            complex && complex->IsComplex() && !index.contains(complex->ComplexName.value))
+            index.insert(complex->ComplexName.value, complex);
+    return index;
+}
+
+bool MvQtRapObjects::IsHeldBy(const MvRapObject& object, const MvComplex* container)
+{
+    // A container inside another one writes no resource of its own.
+    return object.IsMember() && container && container != &object && container->HasResource();
+}
+
 bool MvQtRapObjects::IsStray(const MvRapObject& object) const
 {
     return object.IsMember() && !ContainerOf(object);
@@ -437,9 +458,7 @@ bool MvQtRapObjects::IsStray(const MvRapObject& object) const
 
 bool MvQtRapObjects::IsHeldByContainer(const MvRapObject& object) const
 {
-    // A container inside another one writes no resource of its own.
-    const MvComplex* container = ContainerOf(object);
-    return container && container->HasResource();
+    return IsHeldBy(object, ContainerOf(object));
 }
 
 void MvQtRapObjects::DetachStrays()

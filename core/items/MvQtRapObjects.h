@@ -4,6 +4,7 @@
 #include "MvObject.h"
 #include "MvRapObject.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -160,6 +161,10 @@ public:
     const QString& GetPassError() const { return m_PassError; }
 
 private:
+    // The first repeating container of each name, for writing many objects.
+    using ContainerIndex = QHash<QString, const MvComplex*>;
+    ContainerIndex IndexContainers() const;
+    static bool IsHeldBy(const MvRapObject& object, const MvComplex* container);
     void RecomputeStarts();
     bool HeaderGroupEmpty() const { return m_FooterStart == m_Objects.begin(); }
     bool FooterGroupEmpty() const { return m_FooterStart == m_BodyStart; }
