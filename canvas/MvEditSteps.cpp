@@ -19,31 +19,28 @@ void RepaintObject(MvUndoHistory& history, const MvRapObject& object)
         view->RepaintObjectRect(object.Pos.ToQRect(), object.Localization.value);
 }
 
-bool IsBand(int band) { return band == BandHeader || band == BandFooter || band == BandBody; }
-
 // Back into the list at the end of its band's group; the record gives up its
-// ownership. A repeating container takes its members again. A new object
-// (adopt), not yet in the list, belongs to the record until it is there.
-bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join,
-             bool adopt)
+// ownership. With join, membership follows the position: the object joins
+// the container it lies in, a container takes the objects inside it. A
+// pasted object keeps the names it came with, so that a pasted container
+// takes no objects from the container it was copied from.
+bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join)
 {
     MvQtRapObjects* container = ContainerOf(history);
     if (!container)
         return false;
-    if (adopt && !record.owned && !container->HasObject(object))
-        record.owned.reset(object);
     if (record.owned) {
         // Refused, the object stays with the record, which frees it when dropped.
-        if (!IsBand(record.owned->Localization.value))
+        if (!container->AddToBand(std::move(record.owned)))
             return false;
-        container->AddToBand(std::move(record.owned));
     } else if (!container->HasObject(object)) {
         return false;
     }
-    if (join)
+    if (join) {
         object->InsertedInto(container);
-    if (auto* complex = dynamic_cast<MvComplex*>(object))
-        complex->UpdateMembers(container);
+        if (auto* complex = dynamic_cast<MvComplex*>(object))
+            complex->UpdateMembers(container);
+    }
     RepaintObject(history, *object);
     return true;
 }
@@ -121,7 +118,7 @@ bool UndoInsertObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo,
     if (!object)
         return false;
     return isUndo ? TakeOut(history, record, object, true)
-                  : PutBack(history, record, object, true, true);
+                  : PutBack(history, record, object, true);
 }
 
 bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
@@ -129,14 +126,14 @@ bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, 
     if (!object)
         return false;
     return isUndo ? TakeOut(history, record, object, true)
-                  : PutBack(history, record, object, false, true);
+                  : PutBack(history, record, object, false);
 }
 
 bool UndoDeleteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
 {
     if (!object)
         return false;
-    return isUndo ? PutBack(history, record, object, true, false)
+    return isUndo ? PutBack(history, record, object, true)
                   : TakeOut(history, record, object, true);
 }
 

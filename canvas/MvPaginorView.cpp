@@ -320,6 +320,12 @@ bool MvPaginorView::AddUndo(MvUndoCallback doUndo, MvUndoFree free, MvRapObject*
     return m_oUndo.Add(doUndo, free, object);
 }
 
+bool MvPaginorView::AddUndo(MvUndoCallback doUndo, MvUndoFree free,
+                            std::unique_ptr<MvRapObject> object)
+{
+    return m_oUndo.Add(doUndo, free, std::move(object));
+}
+
 bool MvPaginorView::AddUndoWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                                     const MvUndoData& data)
 {

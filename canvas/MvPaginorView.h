@@ -155,6 +155,9 @@ public:
     void Copy();
     void Paste();
     bool AddUndo(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object);
+    // A step that brings a new object in: its record holds it until the step
+    // puts it in the container.
+    bool AddUndo(MvUndoCallback doUndo, MvUndoFree free, std::unique_ptr<MvRapObject> object);
     bool AddUndoWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                          const MvUndoData& data);
     bool HasUndo() const;
@@ -205,6 +208,10 @@ private:
     // The rectangle from the press point to a canvas point, not normalised.
     QRect DragRect(const QPoint& canvasPoint) const;
     void CreateFromDrag(int mode, const QRect& r);
+    // NewObjectRect that also fails when the drag starts in no band.
+    bool DraggedRect(const QRect& r, QRect& model, int& band);
+    // Places a new object and adds it by one undo step.
+    void AddCreated(std::unique_ptr<MvRapObject> object, const QRect& model, int band);
 
     MvSelectionManager m_oSelection;
     MvPressState m_oPress;

@@ -18,7 +18,6 @@ protected:
     GlobalsGuard globals;
 };
 
-QRect PosOf(const MvRapObject& o) { return o.Pos.ToQRect(); }
 
 QRect Model(int l, int t, int r, int b)
 {

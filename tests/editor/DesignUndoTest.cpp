@@ -337,8 +337,7 @@ TEST_F(DesignUndoTest, ACreationInNoBandStaysWithItsRecord)
     bool deleted = false;
     auto stray = std::make_unique<WatchedRect>(&deleted);
     stray->Localization.value = 7;
-    MvRapObject* raw = stray.release();
-    EXPECT_FALSE(view->AddUndo(UndoInsertObject, UndoFreeObject, raw));
+    EXPECT_FALSE(view->AddUndo(UndoInsertObject, UndoFreeObject, std::move(stray)));
     EXPECT_TRUE(ListOf(*view).empty());
     EXPECT_FALSE(deleted);
     view->ClearUndo();

@@ -48,8 +48,8 @@ inline std::unique_ptr<MvRapObject> MakeRect(int l, int t, int r, int b, int ban
 // Creates an object on the canvas as the creation tools do: through the undo history.
 inline MvRapObject* Create(MvPaginorView& view, std::unique_ptr<MvRapObject> object)
 {
-    MvRapObject* raw = object.release();
-    view.AddUndo(UndoInsertObject, UndoFreeObject, raw);
+    MvRapObject* raw = object.get();
+    view.AddUndo(UndoInsertObject, UndoFreeObject, std::move(object));
     return raw;
 }
 
