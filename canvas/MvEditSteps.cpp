@@ -20,22 +20,27 @@ void RepaintObject(MvUndoHistory& history, const MvRapObject& object)
 }
 
 // Back into the list at the end of its band's group; the record gives up its
-// ownership. A repeating container takes its members again.
+// ownership. With join, membership follows the position: the object joins
+// the container it lies in, a container takes the objects inside it. A
+// pasted object keeps the names it came with, so that a pasted container
+// takes no objects from the container it was copied from.
 bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool join)
 {
     MvQtRapObjects* container = ContainerOf(history);
     if (!container)
         return false;
     if (record.owned) {
+        // Refused, the object stays with the record, which frees it when dropped.
         if (!container->AddToBand(std::move(record.owned)))
             return false;
     } else if (!container->HasObject(object)) {
         return false;
     }
-    if (join)
+    if (join) {
         object->InsertedInto(container);
-    if (auto* complex = dynamic_cast<MvComplex*>(object))
-        complex->UpdateMembers(container);
+        if (auto* complex = dynamic_cast<MvComplex*>(object))
+            complex->UpdateMembers(container);
+    }
     RepaintObject(history, *object);
     return true;
 }
@@ -59,7 +64,7 @@ bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
 }
 
 template <typename Get, typename Set>
-bool SwapColor(MvUndoRecord& record, MvRapObject* object, Get get, Set set)
+bool SwapColor(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, Get get, Set set)
 {
     MvColor* stored = std::get_if<MvColor>(&record.data);
     if (!object || !stored)
@@ -68,6 +73,9 @@ bool SwapColor(MvUndoRecord& record, MvRapObject* object, Get get, Set set)
     get(*object, old);
     set(*object, *stored);
     *stored = old;
+    // No dialog covers the canvas on every change (the transparency
+    // toggles, undo, redo): the new colour must show by itself.
+    RepaintObject(history, *object);
     return true;
 }
 
@@ -109,21 +117,24 @@ bool UndoInsertObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo,
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true) : PutBack(history, record, object, true);
+    return isUndo ? TakeOut(history, record, object, true)
+                  : PutBack(history, record, object, true);
 }
 
 bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true) : PutBack(history, record, object, false);
+    return isUndo ? TakeOut(history, record, object, true)
+                  : PutBack(history, record, object, false);
 }
 
 bool UndoDeleteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object)
 {
     if (!object)
         return false;
-    return isUndo ? PutBack(history, record, object, true) : TakeOut(history, record, object, true);
+    return isUndo ? PutBack(history, record, object, true)
+                  : TakeOut(history, record, object, true);
 }
 
 bool UndoDeleteGroupObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo,
@@ -134,17 +145,17 @@ bool UndoDeleteGroupObject(MvUndoHistory& history, MvUndoRecord& record, bool is
     return UndoDeleteObject(history, record, isUndo, object);
 }
 
-bool UndoSwapLineColor(MvUndoHistory&, MvUndoRecord& record, bool, MvRapObject* object)
+bool UndoSwapLineColor(MvUndoHistory& history, MvUndoRecord& record, bool, MvRapObject* object)
 {
     return SwapColor(
-        record, object, [](MvRapObject& o, MvColor& c) { c = o.Color; },
+        history, record, object, [](MvRapObject& o, MvColor& c) { c = o.Color; },
         [](MvRapObject& o, const MvColor& c) { o.SetColor(c); });
 }
 
-bool UndoSwapBgdColor(MvUndoHistory&, MvUndoRecord& record, bool, MvRapObject* object)
+bool UndoSwapBgdColor(MvUndoHistory& history, MvUndoRecord& record, bool, MvRapObject* object)
 {
     return SwapColor(
-        record, object, [](MvRapObject& o, MvColor& c) { o.GetBgdColor(c); },
+        history, record, object, [](MvRapObject& o, MvColor& c) { o.GetBgdColor(c); },
         [](MvRapObject& o, const MvColor& c) { o.SetBgdColor(c); });
 }
 

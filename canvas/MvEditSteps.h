@@ -7,7 +7,8 @@
 // container makes the selection forget it first and hands it to its record.
 
 // Creation: the object joins the end of its band's group and the repeating
-// container it lies in.
+// container it lies in. Creation and paste take over a new object that is
+// not in the container yet (record it with AddUndo and let go of it).
 bool UndoInsertObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object);
 // Paste: as creation, without joining a container by position.
 bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object);

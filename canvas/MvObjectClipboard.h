@@ -3,6 +3,7 @@
 #include "MvQtRapObjects.h"
 
 #include <memory>
+#include <vector>
 
 class MvPaginorView;
 
@@ -26,6 +27,9 @@ public:
     void Paste(MvPaginorView* view, MvQtRapObjects* target);
 
 private:
+    // Clones of the objects, moved to where pastes put them.
+    void Take(const std::vector<MvRapObject*>& objects);
+
     std::unique_ptr<MvQtRapObjects> m_pContainer;
     int m_iPasteCount = 0;
 };

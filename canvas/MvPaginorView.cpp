@@ -175,6 +175,24 @@ void MvPaginorView::ResizeContents(int width, int height)
     UpdateScrollBars();
 }
 
+void MvPaginorView::PlacePage(int pageHeight)
+{
+    const int W = m_oPageGeometry.GetPaperWidth();
+    const int V = viewport()->width();
+    const double z = g_Zoom;
+    int width = 0;
+    if (V > W + 60) {
+        const int x = Trunc((V - W) * 0.5);
+        m_oPageGeometry.SetPageRect(x, 30, W, pageHeight);
+        width = Trunc((W + 2 * x - 20) * z);
+    } else {
+        m_oPageGeometry.SetPageRect(30, 30, W, pageHeight);
+        width = Trunc((W + 60) * z);
+    }
+    ResizeContents(width, Trunc((pageHeight + 60.0) * z));
+    m_oSelection.RebuildHandles();
+}
+
 void MvPaginorView::UpdateScrollBars()
 {
     const QSize visible = viewport()->size();
@@ -302,6 +320,12 @@ bool MvPaginorView::AddUndo(MvUndoCallback doUndo, MvUndoFree free, MvRapObject*
     return m_oUndo.Add(doUndo, free, object);
 }
 
+bool MvPaginorView::AddUndo(MvUndoCallback doUndo, MvUndoFree free,
+                            std::unique_ptr<MvRapObject> object)
+{
+    return m_oUndo.Add(doUndo, free, std::move(object));
+}
+
 bool MvPaginorView::AddUndoWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                                     const MvUndoData& undoData)
 {
@@ -343,7 +367,8 @@ void MvPaginorView::SelectInRect(const QRect& canvasRect)
 {
     QRect model;
     int band = 0;
-    if (!m_oPageGeometry.DeviceRectToModel(canvasRect, model, band))
+    // A band dragged up or to the left selects what it encloses too.
+    if (!m_oPageGeometry.DeviceRectToModel(NormalizeRect(canvasRect), model, band))
         return;
     MvSelectionList& selection = m_oSelection.MultiSelection();
     if (m_pObjects->SelectObjectsInRect(model, band, selection)) {

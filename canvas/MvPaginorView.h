@@ -103,6 +103,11 @@ public:
     int VisibleHeight() const;
     QSize ContentsSize() const { return m_oContentsSize; }
     void ResizeContents(int width, int height);
+    // Places a page of the paper's width and the height given (canvas
+    // pixels) 30 pixels from the top, centred in a viewport wider than the
+    // page and its margins, sizes the contents for it at the zoom and
+    // rebuilds the handles.
+    void PlacePage(int pageHeight);
 
     // Coordinate mapping.
     void ViewportToCanvas(int vx, int vy, int& cx, int& cy) const;
@@ -150,6 +155,9 @@ public:
     void Copy();
     void Paste();
     bool AddUndo(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object);
+    // A step that brings a new object in: its record holds it until the step
+    // puts it in the container.
+    bool AddUndo(MvUndoCallback doUndo, MvUndoFree free, std::unique_ptr<MvRapObject> object);
     bool AddUndoWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                          const MvUndoData& undoData);
     bool HasUndo() const;
@@ -200,6 +208,10 @@ private:
     // The rectangle from the press point to a canvas point, not normalised.
     QRect DragRect(const QPoint& canvasPoint) const;
     void CreateFromDrag(int mode, const QRect& r);
+    // NewObjectRect that also fails when the drag starts in no band.
+    bool DraggedRect(const QRect& r, QRect& model, int& band);
+    // Places a new object and adds it by one undo step.
+    void AddCreated(std::unique_ptr<MvRapObject> object, const QRect& model, int band);
 
     MvSelectionManager m_oSelection;
     MvPressState m_oPress;

@@ -21,6 +21,8 @@ bool Overlaps(const MvRapObject& a, const MvRapObject& b)
 
 void MvPaginorView::EditSelectedObj()
 {
+    // The window opens the object attributes dialog; a canvas without one
+    // opens nothing.
     if (m_pHost)
         m_pHost->EditSelectedObject();
     // Also after a cancel: the page is placed and painted again.
@@ -103,7 +105,7 @@ void MvPaginorView::MoveUpSelectedObj()
     const MvRapObjectList::iterator current = m_oSelection.CurrentObject();
     const MvRapObjectList::iterator groupEnd = m_pObjects->BandEnd((*current)->Localization.value);
     auto found = m_pObjects->End();
-    for (auto it = std::next(current); it != groupEnd; ++it) {
+    for (auto it = std::next(current); it != groupEnd && it != m_pObjects->End(); ++it) {
         if (Overlaps(**it, **current)) {
             found = it;
             break;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -150,6 +151,13 @@ void MvSelectionManager::ForgetObject(MvRapObject* object)
 {
     if (!HasObjects() || !object)
         return;
+    // The text cursor may still stand in a text that is no longer the
+    // current object; it must not keep the place that goes away either.
+    MvRapObjectList& list = m_pView->Objects()->Objects();
+    const auto place = std::find_if(list.begin(), list.end(),
+                                    [object](const auto& o) { return o.get() == object; });
+    if (place != list.end() && m_oTextCursor.Object() == place)
+        m_oTextCursor.Reset();
     const bool isCurrent = IsCurrentSet() && m_itCurrent->get() == object;
     if (isCurrent || (!IsCurrentSet() && HasMultiSelection())) {
         DeselectAll();
@@ -223,7 +231,9 @@ void MvSelectionManager::DrawHandles(QPainter* painter, MvQtRapObjects*, MvPageC
         QRect r = handle.rect;
         if (mapToViewport && m_pView)
             m_pView->CanvasRectToViewport(handle.rect, r);
-        painter->drawRect(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);
+        // A Qt outline reaches one pixel beyond the rectangle it frames: the
+        // handle shows exactly where it is grabbed.
+        painter->drawRect(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
     }
     painter->restore();
 }

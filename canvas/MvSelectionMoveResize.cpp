@@ -11,6 +11,7 @@
 #include "MvPaginorView.h"
 #include "MvXorPreview.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -200,8 +201,10 @@ void MvSelectionManager::MoveObjectBy(MvSelectionEntry& entry, const QPoint& mod
     if (!MovedCorner(*o, pixelDelta.x(), pixelDelta.y(), *m_pGeometry, model, band))
         return;
     if (band == o->Localization.value) {
-        // Within its band an object keeps its offset from the grid.
-        model = QPoint(o->Pos.l.value + modelDelta.x(), o->Pos.t.value + modelDelta.y());
+        // Within its band an object keeps its offset from the grid; a delta
+        // rounded up to a whole step does not push it over the band's edge.
+        model = QPoint(std::max(0, o->Pos.l.value + modelDelta.x()),
+                       std::max(0, o->Pos.t.value + modelDelta.y()));
     } else {
         MvPaginorView::SnapPoint(model);
     }
@@ -220,9 +223,16 @@ void MvSelectionManager::MoveSelected(int dx, int dy)
 {
     if ((dx == 0 && dy == 0) || !m_pGeometry)
         return;
-    QPoint model(m_pGeometry->ToModelX(dx), m_pGeometry->ToModelY(dy));
-    MvPaginorView::SnapPoint(model);
-    MoveSelectedBy(QPoint(dx, dy), model);
+    // Left and up snap like right and down, to the nearest grid step, so
+    // that the objects land where their outlines were dragged to (the snap
+    // of positions would round a negative delta toward zero).
+    QPoint model;
+    m_pGeometry->DeviceDeltaToModel(dx, dy, model);
+    int x = std::abs(model.x());
+    int y = std::abs(model.y());
+    MvPaginorView::SnapX(x);
+    MvPaginorView::SnapY(y);
+    MoveSelectedBy(QPoint(dx, dy), QPoint(Sign(model.x()) * x, Sign(model.y()) * y));
 }
 
 void MvSelectionManager::MoveSelectedBy(const QPoint& pixelDelta, const QPoint& modelDelta)

@@ -26,8 +26,20 @@ bool MvUndoHistory::Add(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* obj
     return AddWithData(doUndo, free, object, MvUndoData());
 }
 
+bool MvUndoHistory::Add(MvUndoCallback doUndo, MvUndoFree free, std::unique_ptr<MvRapObject> object)
+{
+    MvRapObject* raw = object.get();
+    return AddRecord(doUndo, free, raw, MvUndoData(), std::move(object));
+}
+
 bool MvUndoHistory::AddWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                                 const MvUndoData& data)
+{
+    return AddRecord(doUndo, free, object, data, nullptr);
+}
+
+bool MvUndoHistory::AddRecord(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
+                              const MvUndoData& data, std::unique_ptr<MvRapObject> owned)
 {
     if (!m_bGrouping)
         ++m_iTransaction;
@@ -35,6 +47,7 @@ bool MvUndoHistory::AddWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObj
     record.doUndo = doUndo;
     record.free = free;
     record.object = object;
+    record.owned = std::move(owned);
     record.data = data;
     record.transaction = m_iTransaction;
     // The record stays in the list also when its step failed.

@@ -62,6 +62,8 @@ public:
     int BeginGroup();
     void EndGroup();
     bool Add(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object);
+    // The record owns the new object before its step runs.
+    bool Add(MvUndoCallback doUndo, MvUndoFree free, std::unique_ptr<MvRapObject> object);
     bool AddWithData(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
                      const MvUndoData& data);
     bool Undo();
@@ -78,6 +80,8 @@ private:
     // Runs the last transaction of one list in one direction, moving each
     // record that succeeds to the other list.
     bool Replay(RecordList& from, RecordList& to, bool isUndo);
+    bool AddRecord(MvUndoCallback doUndo, MvUndoFree free, MvRapObject* object,
+                   const MvUndoData& data, std::unique_ptr<MvRapObject> owned);
 
     RecordList m_UndoList;
     RecordList m_RedoList;

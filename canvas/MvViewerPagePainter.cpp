@@ -48,23 +48,9 @@ void MvViewerPagePainter::Reset()
 void MvViewerPagePainter::LayoutPageFrame(MvPaginorView& view)
 {
     MvPageContext& g = view.PageGeometry();
-    const int W = g.GetPaperWidth();
     const int H = g.GetPaperHeight();
-    const double z = g_Zoom;
-    if (g.GetPageRect().width() == 0) {
-        const int V = view.viewport()->width();
-        int width = 0;
-        if (V > W + 60) {
-            const int x = Trunc((V - W) * 0.5);
-            g.SetPageRect(x, kPageGap, W, H);
-            width = Trunc((W + 2 * x - 20) * z);
-        } else {
-            g.SetPageRect(kPageGap, kPageGap, W, H);
-            width = Trunc((W + 60) * z);
-        }
-        view.ResizeContents(width, Trunc((H + 60) * z));
-        view.Selection().RebuildHandles();
-    }
+    if (g.GetPageRect().width() == 0)
+        view.PlacePage(H);
     const int p = g.GetPageNumber();
     const long long needed = H + (long long)(p - 1) * (H + kPageGap) + 60;
     if (p >= 2 && view.ContentsSize().height() < needed)

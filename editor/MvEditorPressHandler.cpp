@@ -34,7 +34,9 @@ void MvEditorPressHandler::Press(MvPaginorView& view, QMouseEvent& event, const 
         }
         return;
     }
-    if (event.button() == Qt::RightButton) {
+    // A right press in the middle of a left drag would change the selection
+    // under the drag and open a menu that takes the drag's release.
+    if (event.button() == Qt::RightButton && !view.PressState().pressed) {
         if (selection.HasMultiSelection() && selection.IsOnSelectedObject(p)) {
             selection.ShowPopup(view.CanvasToGlobal(p));
             return;

@@ -40,6 +40,8 @@ public:
 
     // Tries the file once; true when a picture is there.
     bool LoadImage();
+    // Lets the next LoadImage read the file again (after the file name changed).
+    void ForgetLoad() { m_Loaded = false; }
     // Sizes Pos to the picture's own size on the context's device.
     void ApplyOriginalSize(const MvPageContext* context);
 

@@ -1,5 +1,6 @@
 #include "MvQtRapObjects.h"
 
+#include "MvComplex.h"
 #include "MvHelpers.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,30 @@ bool ScanObject(MvRapObject* object, MvQtRapObjects* container, int mode, int id
     object->Write(stream);
     return stream.GetResult();
 }
+
+// A member whose container is gone is written as a plain object; the object
+// itself keeps its parent name.
+class PlainWhileWritten
+{
+public:
+    PlainWhileWritten(MvRapObject& object, bool stray) : m_Object(object), m_bStray(stray)
+    {
+        if (m_bStray)
+            m_Parent = std::exchange(object.ComplexParent.value, QStringLiteral(""));
+    }
+    ~PlainWhileWritten()
+    {
+        if (m_bStray)
+            m_Object.ComplexParent.value = m_Parent;
+    }
+    PlainWhileWritten(const PlainWhileWritten&) = delete;
+    PlainWhileWritten& operator=(const PlainWhileWritten&) = delete;
+
+private:
+    MvRapObject& m_Object;
+    bool m_bStray;
+    QString m_Parent;
+};
 
 }  // namespace
 
@@ -98,9 +124,14 @@ bool MvQtRapObjects::Write(MvObjectStream& stream)
         for (MvFontAttr& font : m_Fonts)
             WriteMemberXML(stream, "font", font);
         // Members of repeating containers travel inside their container.
-        for (const auto& object : m_Objects)
-            if (!object->IsMember())
-                WriteMemberXML(stream, "obj", *object);
+        const ContainerIndex containers = IndexContainers();
+        for (const auto& object : m_Objects) {
+            const MvComplex* container = containers.value(object->ComplexParent.value);
+            if (IsHeldBy(*object, container))
+                continue;
+            PlainWhileWritten plain(*object, object->IsMember() && !container);
+            WriteMemberXML(stream, "obj", *object);
+        }
     });
 }
 
@@ -111,15 +142,19 @@ bool MvQtRapObjects::WriteBinary(MvObjectStream& stream)
     stream << int32_t(m_Fonts.size());
     for (MvFontAttr& font : m_Fonts)
         font.Write(stream);
+    const ContainerIndex containers = IndexContainers();
     for (int band : {BandHeader, BandFooter, BandBody}) {
-        auto inSection = [band](const std::unique_ptr<MvRapObject>& o) {
-            return o->Localization.value == band && !o->IsMember();
+        auto inSection = [&](const std::unique_ptr<MvRapObject>& o) {
+            return o->Localization.value == band
+                   && !IsHeldBy(*o, containers.value(o->ComplexParent.value));
         };
         stream << int32_t(std::count_if(m_Objects.begin(), m_Objects.end(), inSection));
         for (const auto& object : m_Objects) {
             if (!inSection(object))
                 continue;
             stream << uint8_t(object->GetType());
+            PlainWhileWritten plain(*object, object->IsMember()
+                                                 && !containers.contains(object->ComplexParent.value));
             object->Write(stream);
         }
     }
@@ -171,6 +206,12 @@ bool MvQtRapObjects::ReadBinary(MvObjectStream& stream)
             ok = object->ReadBinary(stream) && stream.Ok();
         }
     }
+    // Members come in behind their container, and a member may lie in
+    // another band than its container: the list is put back into band order
+    // (stable, so each band keeps its painting order).
+    m_Objects.sort([](const auto& a, const auto& b) {
+        return a->Localization.value < b->Localization.value;
+    });
     RecomputeStarts();
     return ok;
 }
@@ -277,7 +318,7 @@ std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object)
     return removed;
 }
 
-bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject> object)
+bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject>&& object)
 {
     if (!object)
         return false;
@@ -380,6 +421,51 @@ bool MvQtRapObjects::ComplexNameExists(const QString& name) const
     return !name.isEmpty()
            && std::any_of(m_Objects.begin(), m_Objects.end(),
                           [&](const auto& o) { return o->ComplexName.value == name; });
+}
+
+const MvComplex* MvQtRapObjects::ContainerOf(const MvRapObject& member) const
+{
+    if (!member.IsMember())
+        return nullptr;
+    for (const auto& object : m_Objects) {
+        auto* complex = dynamic_cast<const MvComplex*>(object.get());
+        if (complex && complex != &member && complex->ComplexName.value == member.ComplexParent.value)
+            return complex;
+    }
+    return nullptr;
+}
+
+MvQtRapObjects::ContainerIndex MvQtRapObjects::IndexContainers() const
+{
+    ContainerIndex index;
+    for (const auto& object : m_Objects)
+        if (auto* complex = dynamic_cast<const MvComplex*>(object.get());
+            complex && complex->IsComplex() && !index.contains(complex->ComplexName.value))
+            index.insert(complex->ComplexName.value, complex);
+    return index;
+}
+
+bool MvQtRapObjects::IsHeldBy(const MvRapObject& object, const MvComplex* container)
+{
+    // A container inside another one writes no resource of its own.
+    return object.IsMember() && container && container != &object && container->HasResource();
+}
+
+bool MvQtRapObjects::IsStray(const MvRapObject& object) const
+{
+    return object.IsMember() && !ContainerOf(object);
+}
+
+bool MvQtRapObjects::IsHeldByContainer(const MvRapObject& object) const
+{
+    return IsHeldBy(object, ContainerOf(object));
+}
+
+void MvQtRapObjects::DetachStrays()
+{
+    for (const auto& object : m_Objects)
+        if (IsStray(*object))
+            object->ComplexParent.value = QStringLiteral("");
 }
 
 void MvQtRapObjects::ClearComplexParent(const QString& name)

@@ -4,6 +4,7 @@
 #include "MvObject.h"
 #include "MvRapObject.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <list>
 #include <memory>
 
+class MvComplex;
 class MvPageContext;
 class QPainter;
 
@@ -72,8 +74,9 @@ public:
     void MoveAllBy(int dx, int dy);
     // Editing keeps the list grouped by band, so that printing an edited
     // report finds every object in its band: an object joins the end of its
-    // band's group (the top of its band's painting order).
-    bool AddToBand(std::unique_ptr<MvRapObject> object);
+    // band's group (the top of its band's painting order). A refused object
+    // (no band) stays with the caller.
+    bool AddToBand(std::unique_ptr<MvRapObject>&& object);
     // After the object's band changed: it moves to the end of its new band's group.
     void RegroupObject(MvRapObject* object);
     // Relinks an object before another place of the list; iterators stay valid.
@@ -90,6 +93,16 @@ public:
     bool FindByComplexName(const QString& name, MvRapObjectList::iterator& position);
     bool ComplexNameExists(const QString& name) const;
     void ClearComplexParent(const QString& name);
+    // The repeating container of the list that a member names; null for a
+    // plain object and for a stray, whose container is not in the list.
+    const MvComplex* ContainerOf(const MvRapObject& member) const;
+    bool IsStray(const MvRapObject& object) const;
+    // Whether the object travels in its container's resource rather than
+    // among the objects. Everything else is written here, a stray as a
+    // plain object, so that saving loses nothing.
+    bool IsHeldByContainer(const MvRapObject& object) const;
+    // Strays become plain objects.
+    void DetachStrays();
 
     // Hit tests in model units.
     bool IsObjectAt(const QPoint& point, int band) const;
@@ -117,6 +130,9 @@ public:
     void ResetPrintState();
     // Measuring pass over every object, in list order.
     bool MeasureObjects(QPainter* painter, MvPageContext* context);
+    // The designer's view: every object reset, measured and drawn in list
+    // order, also invisible ones and members of repeating containers.
+    void PaintDesign(QPainter* painter, MvPageContext* context);
     // Layout pass of a report read for execution: ApplyDataLayout on every
     // object in list order, reaching objects inserted behind the current one.
     bool LayoutObjects(MvObjectStream* stream, QPainter* painter);
@@ -149,6 +165,10 @@ public:
     const QString& GetPassError() const { return m_PassError; }
 
 private:
+    // The first repeating container of each name, for writing many objects.
+    using ContainerIndex = QHash<QString, const MvComplex*>;
+    ContainerIndex IndexContainers() const;
+    static bool IsHeldBy(const MvRapObject& object, const MvComplex* container);
     void RecomputeStarts();
     bool HeaderGroupEmpty() const { return m_FooterStart == m_Objects.begin(); }
     bool FooterGroupEmpty() const { return m_FooterStart == m_BodyStart; }

@@ -43,6 +43,15 @@ bool MvQtRapObjects::MeasureObjects(QPainter* painter, MvPageContext* context)
     return true;
 }
 
+void MvQtRapObjects::PaintDesign(QPainter* painter, MvPageContext* context)
+{
+    ResetPrintState();
+    // The design view shows every object, also past one that failed to measure.
+    MeasureObjects(painter, context);
+    for (m_Cursor = m_Objects.begin(); m_Cursor != m_Objects.end(); ++m_Cursor)
+        (*m_Cursor)->Draw(painter, this, context);
+}
+
 bool MvQtRapObjects::LayoutObjects(MvObjectStream* stream, QPainter* painter)
 {
     // The successor is taken after each call, so copies that a repeating

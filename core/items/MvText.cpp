@@ -242,12 +242,19 @@ bool MvText::WriteXMLMembers(MvObjectStream& stream)
     if (!MvRapObject::WriteXMLMembers(stream))
         return false;
     WriteMemberXML(stream, "LineSpacing", LineSpacing);
-    if (stream.IsScanMode()) {
-        // Listings and reference scans show the atom where drawing resumes.
+    if (stream.GetMode() == MvObjectStream::XmlListing) {
+        // A listing shows one atom: the one where drawing resumes, which the
+        // object attributes dialog points at the atom being edited.
         stream << MvXMLStart(QStringLiteral("Text"));
         auto resume = ResumeAtom();
         if (resume != Atoms.end())
             stream << static_cast<MvObject*>(&*resume);
+        stream << MvXMLEnd();
+    } else if (stream.IsScanMode()) {
+        // Reference scans must see every atom that may carry a parameter.
+        stream << MvXMLStart(QStringLiteral("Text"));
+        for (MvTxtAtom& atom : Atoms)
+            stream << static_cast<MvObject*>(&atom);
         stream << MvXMLEnd();
     } else {
         for (MvAddText& run : FormRuns(stream.GetContainer()))

@@ -45,8 +45,8 @@ bool MvTxtAtom::Write(MvObjectStream& stream)
     return WriteClassXML(stream, "MvTxtAtom", *this, [&] {
         WriteMemberXML(stream, "Text", Text);
         MvQtRapObjects* container = stream.GetContainer();
-        MvInt index(container && FontEntry ? container->IndexOfFont(*FontEntry) : 0);
-        WriteMemberXML(stream, "FontAttrRef", index);
+        WriteTemporaryMemberXML(stream, "FontAttrRef",
+                                MvInt(container && FontEntry ? container->IndexOfFont(*FontEntry) : 0));
     });
 }
 

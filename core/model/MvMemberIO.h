@@ -16,6 +16,15 @@ inline void WriteMemberXML(MvObjectStream& stream, const char* name, MvObject& m
     stream << MvXMLStart(QLatin1String(name)) << &member << MvXMLEnd();
 }
 
+// Writes a member element holding a value made for this write only; a
+// listing does not record it among the objects it names.
+inline void WriteTemporaryMemberXML(MvObjectStream& stream, const char* name, MvObject&& value)
+{
+    stream.BeginTemporary();
+    WriteMemberXML(stream, name, value);
+    stream.EndTemporary();
+}
+
 // Writes a class element: the type name, the base part, then the members that
 // writeMembers puts out. A reference test that meets the searched id stops at
 // the base part and reports false.

@@ -1,5 +1,6 @@
 #include "MvObject.h"
 
+#include "MvMemberIO.h"
 #include "MvObjectStream.h"
 #include "MvReceivedData.h"
 #include "MvReportAccess.h"
@@ -90,11 +91,9 @@ bool MvObject::WriteXML(MvObjectStream& stream)
     if (mode == MvObjectStream::RefClear && stream.GetSearchedId() == m_Ref)
         m_Ref = -1;
     if (stream.IsScanMode())
-        stream << MvXMLStart(QStringLiteral("MvPointer")) << static_cast<const void*>(this) << MvXMLEnd();
-    if (m_Ref != -1) {
-        MvInt ref(m_Ref);
-        stream << MvXMLStart(QStringLiteral("Ref")) << &ref << MvXMLEnd();
-    }
+        stream.WritePointer(this);
+    if (m_Ref != -1)
+        WriteTemporaryMemberXML(stream, "Ref", MvInt(m_Ref));
     return true;
 }
 

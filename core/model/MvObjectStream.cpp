@@ -137,11 +137,23 @@ MvObjectStream& MvObjectStream::operator<<(const MvXMLEnd&)
     return *this;
 }
 
+QString MvObjectStream::AddressText(const void* address)
+{
+    return QStringLiteral("0x") + QString::number(quintptr(address), 16);
+}
+
 MvObjectStream& MvObjectStream::operator<<(const void* address)
 {
     if (m_TextStream)
-        *m_TextStream << "0x" << QString::number(quintptr(address), 16);
+        *m_TextStream << AddressText(address);
     return *this;
+}
+
+void MvObjectStream::WritePointer(MvObject* object)
+{
+    *this << MvXMLStart(QStringLiteral("MvPointer")) << static_cast<const void*>(object) << MvXMLEnd();
+    if (m_Listed && m_TemporaryDepth == 0)
+        m_Listed->insert(AddressText(object), object);
 }
 
 MvObjectStream& MvObjectStream::operator<<(MvObject* object)

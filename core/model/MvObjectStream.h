@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QHash>
 #include <QString>
 #include <QTextStream>
 
@@ -34,6 +35,10 @@ struct MvXMLStart
 struct MvXMLEnd
 {
 };
+
+// The objects an object listing named, by the address text written for each,
+// so that a reader of the listing finds them again without trusting the text.
+using MvListedObjects = QHash<QString, MvObject*>;
 
 // The context of one read or write: binary report files, or the XML form of
 // object listings and reference scans.
@@ -76,6 +81,14 @@ public:
     // a file are checked against this before anything is allocated for them.
     bool CanRead(qint64 bytes) const;
 
+    // A listing records every object it names into listed (not owned; null
+    // records nothing). Values made only for the write, such as a Ref id,
+    // are written between BeginTemporary and EndTemporary and are not
+    // recorded: they are gone when the listing is read.
+    void RecordListedObjects(MvListedObjects* listed) { m_Listed = listed; }
+    void BeginTemporary() { ++m_TemporaryDepth; }
+    void EndTemporary() { --m_TemporaryDepth; }
+
     // XML writing.
     bool WriteXMLDeclaration();
     bool WriteStartTag(const QString& name, const QString& nameSpace, const QString& style,
@@ -83,12 +96,16 @@ public:
     bool WriteEndTag();
     bool WriteText(const QString& text);
     static QString Escape(const QString& text);
+    // "0x" and the address in lower-case hexadecimal digits.
+    static QString AddressText(const void* address);
     int OpenElementCount() const { return int(m_Elements.size()); }
 
     MvObjectStream& operator<<(const MvXMLStart& start);
     MvObjectStream& operator<<(const MvXMLEnd& end);
     MvObjectStream& operator<<(const void* address);
     MvObjectStream& operator<<(MvObject* object);
+    // The "MvPointer" element naming an object by its address.
+    void WritePointer(MvObject* object);
 
     // Binary encodings on the data stream.
     MvObjectStream& operator<<(bool flag);
@@ -122,6 +139,8 @@ private:
     int m_Mode = Binary;
     int m_SearchedId = -1;
     bool m_Result = true;
+    MvListedObjects* m_Listed = nullptr;
+    int m_TemporaryDepth = 0;
 };
 
 // The 32-bit record in front of report files and the environment file.

@@ -216,6 +216,12 @@ const QRect* MvPageContext::BandRect(int band) const
     }
 }
 
+QRect MvPageContext::GetBandRect(int band) const
+{
+    const QRect* rect = BandRect(band);
+    return rect ? *rect : QRect();
+}
+
 bool MvPageContext::ModelPointToDevice(const QPoint& model, QPoint& device, int band) const
 {
     int x = ToDeviceX(model.x());

@@ -98,6 +98,8 @@ public:
     const QRect& GetBodyRect() const { return m_BodyRect; }
     const QRect& GetHeaderRect() const { return m_HeaderRect; }
     const QRect& GetFooterRect() const { return m_FooterRect; }
+    // The rectangle of a band code; an empty rectangle for any other code.
+    QRect GetBandRect(int band) const;
     // Model units.
     const QRect& GetBodyWindow() const { return m_BodyWindow; }
     // Markers of repeating containers, built for the design view.

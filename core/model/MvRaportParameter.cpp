@@ -9,17 +9,6 @@
 // anywhere (by name or by id), and the files written so far hold that order.
 bool g_CompareParametersByName = true;
 
-namespace {
-
-// The fields are plain values; each is written as a member element holding a
-// temporary value element.
-void WriteValueMemberXML(MvObjectStream& stream, const char* name, MvObject&& value)
-{
-    WriteMemberXML(stream, name, value);
-}
-
-}  // namespace
-
 MvRaportParameter::MvRaportParameter(const MvRaportParameter& other)
     : MvObject(),
       Name(other.Name),
@@ -112,12 +101,12 @@ bool MvRaportParameter::ReadBinary(MvObjectStream& stream)
 bool MvRaportParameter::WriteXMLForm(MvObjectStream& stream)
 {
     return WriteClassXML(stream, "MvReportParameter", *this, [&] {
-        WriteValueMemberXML(stream, "Name", MvString(Name));
-        WriteValueMemberXML(stream, "Id", MvInt(Id));
-        WriteValueMemberXML(stream, "Type", MvString(Type));
-        WriteValueMemberXML(stream, "Mandatory", MvBool(Mandatory));
-        WriteValueMemberXML(stream, "IsIn", MvBool(IsIn));
-        WriteValueMemberXML(stream, "Description", MvString(Description));
+        WriteTemporaryMemberXML(stream, "Name", MvString(Name));
+        WriteTemporaryMemberXML(stream, "Id", MvInt(Id));
+        WriteTemporaryMemberXML(stream, "Type", MvString(Type));
+        WriteTemporaryMemberXML(stream, "Mandatory", MvBool(Mandatory));
+        WriteTemporaryMemberXML(stream, "IsIn", MvBool(IsIn));
+        WriteTemporaryMemberXML(stream, "Description", MvString(Description));
     });
 }
 

@@ -16,6 +16,29 @@
 
 #include <memory>
 
+// A model rectangle from its edges, as Pos holds them.
+inline QRect ModelRect(int left, int top, int right, int bottom)
+{
+    QRect r;
+    r.setCoords(left, top, right, bottom);
+    return r;
+}
+
+inline QRect PosOf(const MvRapObject& object) { return object.Pos.ToQRect(); }
+
+// A new object of the canvas's report at a model rectangle of a band, at the
+// end of the band's group.
+template <typename T>
+T* AddObject(MvPaginorView& view, int band, int left, int top, int right, int bottom)
+{
+    auto object = std::make_unique<T>();
+    object->Localization.value = band;
+    object->Pos.SetCoords(left, top, right, bottom);
+    T* raw = object.get();
+    view.Objects()->AddToBand(std::move(object));
+    return raw;
+}
+
 // A viewer's canvas of a known viewport size: no frame, no scroll bars, so
 // the viewport is the widget.
 inline std::unique_ptr<MvPaginorView> MakeViewerCanvas(int width, int height)
@@ -79,6 +102,7 @@ struct GlobalsGuard
         g_Zoom = 1.0f;
         g_DirectPointsDx = 50;
         g_DirectPointsDy = 50;
+        g_DirectPoints = false;
         g_Modified = false;
     }
     MvPaper paper;

@@ -1,3 +1,4 @@
+#include "MvComplex.h"
 #include "MvQtRapObjects.h"
 #include "MvRapObject.h"
 #include "MvTypeRegistry.h"
@@ -88,22 +89,31 @@ TEST(ObjectContainerBinaryTest, WritesBandsInOrderAndLeavesMembersOut)
     MvQtRapObjects container;
     MvRapObject* body1 = MakeObject(BandBody, 1);
     MvRapObject* header = MakeObject(BandHeader, 2);
+    // A member travels in its container's resource; one whose container is
+    // not in the list is written as a plain object, never dropped.
     MvRapObject* member = MakeObject(BandBody, 3);
     member->ComplexParent.value = QStringLiteral("rows");
     MvRapObject* footer = MakeObject(BandFooter, 4);
+    MvRapObject* stray = MakeObject(BandFooter, 7);
+    stray->ComplexParent.value = QStringLiteral("gone");
     MvRapObject* body2 = MakeObject(BandBody, 5);
+    auto* rows = new MvComplex(QStringLiteral("rows"));
     MvRapObject* nowhere = MakeObject(7, 6);
-    for (MvRapObject* o : {body1, header, member, footer, body2, nowhere})
+    for (MvRapObject* o : {body1, header, member, footer, stray, body2, static_cast<MvRapObject*>(rows), nowhere})
         container.AppendObject(Owned(o));
     bool added = false;
     container.FindOrAddFont(Font(1), &added);
 
     MvFontAttr font = Font(1);
+    MvRapObject plainStray(*stray);
+    plainStray.ComplexParent.value = QStringLiteral("");
     const QByteArray expected = QByteArray::fromHex("65") + Int32(1) + ToBytes(font) + Int32(1)
-                                + ObjectEntry(*header) + Int32(1) + ObjectEntry(*footer) + Int32(2)
-                                + ObjectEntry(*body1) + ObjectEntry(*body2);
+                                + ObjectEntry(*header) + Int32(2) + ObjectEntry(*footer)
+                                + ObjectEntry(plainStray) + Int32(3) + ObjectEntry(*body1)
+                                + ObjectEntry(*body2) + ObjectEntry(*rows);
     EXPECT_EQ(ToBytes(container).toHex(), expected.toHex());
     EXPECT_EQ(ObjectEntry(*header).at(0), char(33));
+    EXPECT_EQ(stray->ComplexParent.value, "gone");
 
     container.SetRef(6);
     EXPECT_TRUE(ToBytes(container).startsWith(QByteArray::fromHex("6400000006")));
@@ -193,7 +203,12 @@ TEST(ObjectContainerXmlTest, FontsThenObjectsInListOrder)
     header->CurHeight.value = 22;
     MvRapObject* member = MakeObject(BandBody);
     member->ComplexParent.value = QStringLiteral("rows");
-    for (MvRapObject* o : {body, header, member})
+    member->CurHeight.value = 33;
+    MvRapObject* stray = MakeObject(BandBody);
+    stray->ComplexParent.value = QStringLiteral("gone");
+    stray->CurHeight.value = 44;
+    auto* rows = new MvComplex(QStringLiteral("rows"));
+    for (MvRapObject* o : {body, header, member, stray, static_cast<MvRapObject*>(rows)})
         container.AppendObject(Owned(o));
     bool added = false;
     container.FindOrAddFont(Font(1), &added);
@@ -203,10 +218,13 @@ TEST(ObjectContainerXmlTest, FontsThenObjectsInListOrder)
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<MvQtRapObjects><font><MvFontAttr>"))) << xml.toStdString();
     EXPECT_TRUE(xml.endsWith(QStringLiteral("</obj></MvQtRapObjects>")));
     EXPECT_EQ(xml.count(QStringLiteral("<font>")), 2);
-    EXPECT_EQ(xml.count(QStringLiteral("<obj>")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("<obj>")), 4);
     EXPECT_LT(xml.lastIndexOf(QStringLiteral("</font>")), xml.indexOf(QStringLiteral("<obj>")));
     EXPECT_LT(xml.indexOf(QStringLiteral("<int>11</int>")), xml.indexOf(QStringLiteral("<int>22</int>")));
-    EXPECT_FALSE(xml.contains(QStringLiteral("rows")));
+    // The member is left to its container; the stray is listed as a plain object.
+    EXPECT_FALSE(xml.contains(QStringLiteral("<int>33</int>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<int>44</int>")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("gone")));
 }
 
 TEST(ObjectContainerXmlTest, SetMemberKeepsObjectsAndCopiesFonts)

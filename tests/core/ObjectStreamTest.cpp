@@ -1,4 +1,7 @@
+#include "MvFontAttr.h"
 #include "MvObjectStream.h"
+#include "MvQtRapObjects.h"
+#include "MvTextAtoms.h"
 #include "MvStreamTestSupport.h"
 #include "MvValues.h"
 
@@ -103,6 +106,39 @@ TEST(ObjectStream, MemberElementsChainThroughMarkers)
     EXPECT_EQ(WithoutAddresses(QString::fromUtf8(out)),
               QString(kDeclaration) +
                   "<IsTransparent><boolean><MvPointer>@</MvPointer>false</boolean></IsTransparent>");
+}
+
+// A listing can record the objects it names by their address texts; values
+// written only for the listing (the Ref id, a text atom's font index) are
+// gone afterwards and are not recorded.
+TEST(ObjectStream, ListingRecordsTheObjectsItNames)
+{
+    MvQtRapObjects container;
+    MvFontAttr* font = &*container.FindOrAddFont(MvFontAttr(), nullptr);
+    MvTxtAtom atom(AtomKindText, font, QStringLiteral("word"));
+    atom.SetRef(3);
+    atom.Text.SetRef(4);
+    MvListedObjects listed;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        MvObjectStream stream(&buffer, &container);
+        stream.RecordListedObjects(&listed);
+        atom.Write(stream);
+    }
+    const QString xml = QString::fromUtf8(bytes);
+    QStringList named;
+    for (const auto& match : QRegularExpression("<MvPointer>(0x[0-9a-f]+)</MvPointer>").globalMatch(xml))
+        named << match.captured(1);
+    // The atom, its Ref, its text, the text's Ref and the font index.
+    ASSERT_EQ(named.size(), 5) << xml.toStdString();
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.value(named[0]), &atom);
+    EXPECT_EQ(listed.value(named[2]), &atom.Text);
+    for (int temporary : {1, 3, 4})
+        EXPECT_FALSE(listed.contains(named[temporary])) << temporary;
+    EXPECT_EQ(listed.value(MvObjectStream::AddressText(&atom)), &atom);
 }
 
 TEST(ObjectStream, StartTagAttributes)

@@ -231,6 +231,26 @@ TEST(TextItemTest, ListingShowsTheResumeAtom)
     EXPECT_EQ(text.Atoms.back().Text.GetRef(), -1);
 }
 
+// Reference scans look at every atom of a text, not only where drawing resumes.
+TEST(TextItemTest, ReferenceScansSeeEveryAtom)
+{
+    MvQtRapObjects container;
+    MvFontAttr* font = AddFont(container, FontNamed("A", 8));
+    auto* text = new MvText;
+    text->Localization.value = BandBody;
+    text->AppendRun("Dear ", font, &container, -1);
+    text->AppendSingleAtom("customer", font, 12, &container);
+    text->AppendRun(" and friends", font, &container, -1);
+    container.AddObject(std::unique_ptr<MvRapObject>(text));
+    ASSERT_EQ(text->ResumeAtom(), text->Atoms.begin());
+
+    EXPECT_TRUE(container.IsParameterReferenced(12));
+    container.RemoveParameterReferences(12);
+    EXPECT_FALSE(container.IsParameterReferenced(12));
+    for (const MvTxtAtom& atom : text->Atoms)
+        EXPECT_EQ(atom.Text.GetRef(), -1) << atom.Text.value.toStdString();
+}
+
 TEST(TextItemTest, CopiesOwnTheirAtoms)
 {
     MvQtRapObjects container;

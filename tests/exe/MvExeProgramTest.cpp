@@ -3,6 +3,7 @@
 #include "MvExampleReportBuilder.h"
 #include "MvExeAttr.h"
 #include "MvPrivateCups.h"
+#include "MvReportProgramRun.h"
 #include "MvShapes.h"
 
 #include <QCoreApplication>
@@ -31,20 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Dir.isValid());
-        // A registry of the test's own with a log directory, and an event
-        // of its own so that parallel runs do not meet.
-        QDir().mkpath(m_Dir.filePath("log"));
-        QFile registry(m_Dir.filePath("registry.reg"));
-        ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
-        registry.write("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\MERVAN Computer Systems\\Paginor\\1.22.0000]\n"
-                       "\"logfile\"=\"" + m_Dir.filePath("log").toUtf8() + "\"\n");
-        registry.close();
-        m_Env = QProcessEnvironment::systemEnvironment();
-        m_Env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_Env.insert("PAGINOR_REGISTRY", m_Dir.filePath("registry.reg"));
-        m_Env.insert("PAGINOR_EVENTLOG_FILE", m_Dir.filePath("events.log"));
-        m_Env.insert("PAGINOR_EVENT_NAME", QStringLiteral("paginor-mvexe-test-%1").arg(QCoreApplication::applicationPid()));
-        m_Env.insert("PAGINOR_PRINT_TO_PDF", Pdf());
+        bool written = false;
+        m_Env = ReportProgramEnvironment(m_Dir.path(), Pdf(), &written);
+        ASSERT_TRUE(written);
     }
 
     QString Pdf() const { return m_Dir.filePath("out.pdf"); }
@@ -64,10 +54,7 @@ protected:
 
     static QString Tool(const QString& program, const QStringList& arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(30000);
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return ToolOutput(program, arguments);
     }
     static int Pages(const QString& pdf)
     {
