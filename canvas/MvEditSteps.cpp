@@ -6,6 +6,8 @@
 #include "MvQtRapObjects.h"
 #include "MvText.h"
 
+#include <vector>
+
 namespace {
 
 MvQtRapObjects* ContainerOf(MvUndoHistory& history)
@@ -95,8 +97,21 @@ bool SwapGeometry(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* obj
     object->Localization.value = stored->band;
     if (stored->band != oldBand)
         container->RegroupObject(object);
-    if (follow)
+    if (follow) {
         object->PositionChanged(oldRect, newRect, container);
+        // A repeating container moved into another band takes its members
+        // there: they moved with it by the same offset within the band.
+        if (object->IsComplex() && stored->band != oldBand) {
+            std::vector<MvRapObject*> members;
+            for (MvRapObject* other : ObjectPointers(container->Objects()))
+                if (other != object && other->ComplexParent.value == object->ComplexName.value)
+                    members.push_back(other);
+            for (MvRapObject* member : members) {
+                member->Localization.value = stored->band;
+                container->RegroupObject(member);
+            }
+        }
+    }
     *stored = {oldRect.left(), oldRect.top(), oldRect.right(), oldRect.bottom(), oldBand};
 
     if (auto* text = dynamic_cast<MvText*>(object))

@@ -343,3 +343,28 @@ TEST_F(DesignUndoTest, ACreationInNoBandStaysWithItsRecord)
     view->ClearUndo();
     EXPECT_TRUE(deleted);
 }
+
+// A container dragged into the header takes its members there; Undo takes
+// them back to the body, and the list stays grouped by band.
+TEST_F(DesignUndoTest, AContainerMovedIntoAnotherBandTakesItsMembers)
+{
+    auto view = MakeDesignerCanvas();
+    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
+    complex->Pos.SetCoords(1000, 1000, 8000, 3000);
+    MvRapObject* container = Create(*view, std::move(complex));
+    MvRapObject* member = Create(*view, MakeRect(2000, 1500, 3000, 2500));
+    ASSERT_EQ(member->ComplexParent.value, QStringLiteral("Rows"));
+    MvGeometryRecord inHeader{1000, 100, 8000, 2100, BandHeader};
+    ASSERT_TRUE(view->AddUndoWithData(UndoSwapPosition, UndoFreeObject, container, inHeader));
+    EXPECT_EQ(container->Localization.value, BandHeader);
+    EXPECT_EQ(member->Localization.value, BandHeader);
+    // Same place within the container as before.
+    EXPECT_EQ(member->Pos.ToQRect(), QRect(QPoint(2000, 600), QPoint(3000, 1600)));
+    auto header = view->Objects()->BandBegin(BandHeader);
+    auto headerEnd = view->Objects()->BandEnd(BandHeader);
+    EXPECT_EQ(std::distance(header, headerEnd), 2);
+    view->Undo();
+    EXPECT_EQ(member->Localization.value, BandBody);
+    EXPECT_EQ(member->Pos.ToQRect(), QRect(QPoint(2000, 1500), QPoint(3000, 2500)));
+    EXPECT_EQ(view->Objects()->BandBegin(BandHeader), view->Objects()->BandEnd(BandHeader));
+}
