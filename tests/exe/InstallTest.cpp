@@ -60,7 +60,7 @@ protected:
     {
         ASSERT_TRUE(m_Dir.isValid());
         m_Prefix = m_Dir.filePath(QStringLiteral("opt/paginor"));
-        Install(m_Prefix);
+        ASSERT_NO_FATAL_FAILURE(Install(m_Prefix));
     }
     void TearDown() override
     {
@@ -70,10 +70,14 @@ protected:
         if (viewer.isEmpty())
             return;
         for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
-            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != viewer)
+            // An ended process (a zombie too) no longer shows its program.
+            const auto running = [&] {
+                return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == viewer;
+            };
+            if (!running())
                 continue;
             kill(pid_t(pid.toInt()), SIGTERM);
-            MvWaitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/") + pid); }, 10000);
+            MvWaitUntil([&] { return !running(); }, 10000);
         }
     }
 
@@ -113,6 +117,7 @@ protected:
     void Install(const QString& prefix, const QString& destDir = QString()) const
     {
         QProcessEnvironment env = Environment();
+        env.remove(QStringLiteral("DESTDIR"));
         if (!destDir.isEmpty())
             env.insert(QStringLiteral("DESTDIR"), destDir);
         const ProgramRun run = Run(QStringLiteral(PAGINOR_CMAKE_COMMAND),
@@ -127,16 +132,12 @@ protected:
         EXPECT_EQ(ReadAll(m_Dir.filePath(QStringLiteral("events.log"))), QByteArray());
     }
 
-    static QString Tool(const QString& program, const QStringList& arguments)
-    {
-        return ToolOutput(program, arguments);
-    }
-
     // The report program goes on printing after it has answered the client.
     static bool PrintedText(const QString& pdf, const QString& text)
     {
-        return MvWaitUntil([&] { return Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(text); },
-                           60000, 200);
+        return MvWaitUntil(
+            [&] { return ToolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(text); }, 60000,
+            200);
     }
 
     QTemporaryDir m_Dir;
@@ -152,10 +153,12 @@ TEST_F(InstallTest, LaysOutTheBuildTreeUnderThePrefix)
     // The window programs where this tree builds them.
     for (const char* program : {"mvview", "mvedit"}) {
         const QString name = QStringLiteral("bin/") + QLatin1String(program);
-        EXPECT_EQ(QFileInfo(Installed(name)).isExecutable(), QFileInfo(BuildDir + QLatin1Char('/') + name).isExecutable())
+        EXPECT_EQ(QFileInfo(Installed(name)).isExecutable(),
+                  QFileInfo(BuildDir + QLatin1Char('/') + name).isExecutable())
             << program;
     }
-    EXPECT_EQ(ReadAll(Installed(QStringLiteral("bin/picture.png"))), ReadAll(BuildDir + QStringLiteral("/bin/picture.png")));
+    EXPECT_EQ(ReadAll(Installed(QStringLiteral("bin/picture.png"))),
+              ReadAll(BuildDir + QStringLiteral("/bin/picture.png")));
     EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("lib/MvBridgeCom.so"))).isFile());
     const QFileInfo logDir(Installed(QStringLiteral("var/log/paginor")));
     EXPECT_TRUE(logDir.isDir() && logDir.isWritable());
@@ -163,7 +166,8 @@ TEST_F(InstallTest, LaysOutTheBuildTreeUnderThePrefix)
     for (const char* file : {"invoice/reports/invoice.mvr", "invoice/reports/invoice.xml", "invoice/reports/logo.png",
                              "pushdemo/reports/pushdemo.mvr", "pushscriptdemo/reports/pushscriptdemo.mvr",
                              "roundtripdemo/reports/roundtripdemo.mvr"})
-        EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("examples/applications/") + QLatin1String(file))).isFile()) << file;
+        EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("examples/applications/") + QLatin1String(file))).isFile())
+            << file;
     for (const char* script : {"pushscriptdemo/reports/pushscriptdemo.pl", "roundtripdemo/reports/roundtripdemo.pl"}) {
         const QString relative = QStringLiteral("examples/applications/") + QLatin1String(script);
         EXPECT_EQ(ReadAll(Installed(relative)), ReadAll(BuildDir + QLatin1Char('/') + relative)) << script;
@@ -179,7 +183,7 @@ TEST_F(InstallTest, LaysOutTheBuildTreeUnderThePrefix)
 
     // Installing again over it gives the same registry, not a second registration.
     const QByteArray first = ReadAll(registry);
-    Install(m_Prefix);
+    ASSERT_NO_FATAL_FAILURE(Install(m_Prefix));
     EXPECT_EQ(ReadAll(registry), first);
 }
 
@@ -195,7 +199,7 @@ TEST_F(InstallTest, NothingInTheInstalledTreeNamesTheBuildTree)
         const QByteArray bytes = ReadAll(path);
         if (bytes.startsWith("\x7f" "ELF")) {
             // A program's debug information names its sources; what it loads must not come from there.
-            const QString dynamic = Tool(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
+            const QString dynamic = ToolOutput(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
             EXPECT_FALSE(dynamic.contains(BuildDir)) << path.toStdString() << "\n" << dynamic.toStdString();
             continue;
         }
@@ -221,13 +225,13 @@ TEST_F(InstallTest, MvexePrintsTheInstalledInvoice)
         Run(Installed(QStringLiteral("bin/mvexe")), {Installed(InvoiceFolder + QStringLiteral("/invoice.mvr"))}, env);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
-    const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const char* expected : {"Paginor example invoice", "Ada Lovelace Engines Ltd.", "Items of this order",
                                  "Article 1: brass gear wheel", "Article 40: brass gear wheel", "50.50 EUR",
                                  "Paragraph 60 of the order notes", "Thank you for your order.", "Page 2"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     // The invoice's picture, 400 x 300 pixels, on its first page.
-    const QStringList images = Tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+    const QStringList images = ToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString();
     const QStringList picture = images[2].simplified().split(QLatin1Char(' '));
@@ -246,7 +250,8 @@ TEST_F(InstallTest, ExampleClientRunsTheInstalledReport)
     if (QFileInfo(Installed(QStringLiteral("bin/mvview"))).isExecutable()) {
         // With no arguments the client takes the installation's viewer and example report.
         const ProgramRun run = Run(Installed(QStringLiteral("bin/pushscriptdemo")), {}, env);
-        EXPECT_EQ(run.out, QByteArray("\nUsage:\nParameters:\n1. Mvview or mvexe with path\n2. PushDemo.mvr example with path\n"
+        EXPECT_EQ(run.out, QByteArray("\nUsage:\nParameters:\n1. Mvview or mvexe with path\n"
+                                      "2. PushDemo.mvr example with path\n"
                                       "\nNow we will use default parameters for this example:\n"
                                       "mvview.exe as a report engine\n"
                                       "PushScriptDemo.mvr as a report template\n   "));
@@ -294,11 +299,12 @@ TEST_F(InstallTest, StagedInstallNamesTheFinalPrefix)
 {
     const QString stage = m_Dir.filePath(QStringLiteral("stage"));
     const QString target = m_Dir.filePath(QStringLiteral("target"));
-    Install(target, stage);
+    ASSERT_NO_FATAL_FAILURE(Install(target, stage));
     const QString staged = stage + target;
     const QString registry = staged + QStringLiteral("/etc/paginor/registry.reg");
     EXPECT_EQ(RegistryValue(registry, ProductKey, QStringLiteral("installdir")), target + QLatin1Char('/'));
-    EXPECT_EQ(RegistryValue(registry, ProductKey, QStringLiteral("logfile")), target + QStringLiteral("/var/log/paginor"));
+    EXPECT_EQ(RegistryValue(registry, ProductKey, QStringLiteral("logfile")),
+              target + QStringLiteral("/var/log/paginor"));
     EXPECT_EQ(RegistryValue(registry, BridgeServerKey, QString()), target + QStringLiteral("/lib/MvBridgeCom.so"));
     EXPECT_FALSE(ReadAll(registry).contains(stage.toUtf8()));
     const QByteArray invoice = ReadAll(staged + QLatin1Char('/') + InvoiceFolder + QStringLiteral("/invoice.mvr"));
