@@ -179,7 +179,7 @@ MvFontAttr MakeFont(const QString& family, int size, const QString& style, const
 // colour and strings bound to parameters, a table of items repeated once per
 // row, a page number, a picture, one barcode of each kind, and notes long
 // enough for several pages.
-bool WriteInvoiceReport(const QString& path)
+bool WriteInvoiceReport(const QString& path, const QString& usedFolder)
 {
     MvReportBuilder builder;
     MvExeAttr& exe = builder.Report().ExeAttr;
@@ -204,7 +204,10 @@ bool WriteInvoiceReport(const QString& path)
 
     builder.AddRect(Body, Box(0, 0, BodyWidth, 400), QColor(128, 128, 128), colour);
     builder.AddText(Body, Box(0, 600, 11000, 700), QStringLiteral("Items of this order"), title);
-    builder.AddImage(Body, Box(12000, 600, 4000, 3000), LogoPicture(QFileInfo(path).absolutePath()));
+    MvImage* logo = builder.AddImage(Body, Box(12000, 600, 4000, 3000), LogoPicture(QFileInfo(path).absolutePath()));
+    // The name is also the name of the resource that carries the picture.
+    if (!usedFolder.isEmpty())
+        logo->FileName.value = usedFolder + QStringLiteral("/logo.png");
 
     struct Code { MvRapBarcode::Symbology type; const char* value; const char* label; };
     const Code codes[] = {{MvRapBarcode::Code128, "PAGINOR-128", "Code 128"},

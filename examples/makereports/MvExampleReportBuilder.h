@@ -59,8 +59,10 @@ private:
 MvFontAttr MakeFont(const QString& family, int size, const QString& style = QString(),
                     const QColor& color = Qt::black);
 
-// The example reports.
-bool WriteInvoiceReport(const QString& path);
+// The example reports. The invoice's picture is written beside it and named
+// in usedFolder when given: the folder the report is used from, which a staged
+// installation writes somewhere else.
+bool WriteInvoiceReport(const QString& path, const QString& usedFolder = QString());
 QString InvoiceData();
 bool WritePushDemoReport(const QString& path);
 bool WritePushScriptDemoReport(const QString& path, const QString& script);

@@ -1,7 +1,9 @@
-// Makes the example reports of the build tree from the object model:
-//   mvmakereports <source examples folder> <build examples folder>
+// Makes the example reports from the object model:
+//   mvmakereports <source examples folder> <examples folder> [<examples folder as used>]
 // Each report goes to applications/<name>/reports/<name>.mvr, with the data
-// file beside it where the report reads one.
+// file beside it where the report reads one. The reports name their files in
+// the folder as used (the installation's, when it is staged elsewhere);
+// without it, in the folder they are written to.
 
 #include "MvExampleReportBuilder.h"
 
@@ -41,16 +43,19 @@ QString ReportFolder(const QString& examples, const QString& name)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: mvmakereports <source examples folder> <build examples folder>\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: mvmakereports <source examples folder> <examples folder> [<examples folder as used>]\n",
+                   stderr);
         return 2;
     }
     const QString sources = QString::fromLocal8Bit(argv[1]);
     const QString examples = QString::fromLocal8Bit(argv[2]);
+    const QString used = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
     bool ok = true;
 
     const QString invoice = ReportFolder(examples, QStringLiteral("invoice"));
-    ok &= WriteInvoiceReport(invoice + QStringLiteral("/invoice.mvr"));
+    ok &= WriteInvoiceReport(invoice + QStringLiteral("/invoice.mvr"),
+                             used.isEmpty() ? QString() : used + QStringLiteral("/applications/invoice/reports"));
     ok &= WriteText(invoice + QStringLiteral("/invoice.xml"), InvoiceData());
 
     ok &= WritePushDemoReport(ReportFolder(examples, QStringLiteral("pushdemo")) +
