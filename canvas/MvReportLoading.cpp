@@ -6,6 +6,7 @@
 #include "MvRaport.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -70,4 +71,16 @@ bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& re
     report.ExeAttr = g_CurrentExeAttr;
     report.SetExecuteOnLoad(0);
     return WriteReportFile(report, &device);
+}
+
+bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath)
+{
+    QSaveFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!WriteCanvasReport(view, file, reportPath, programPath)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

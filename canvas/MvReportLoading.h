@@ -32,3 +32,6 @@ MvLoadOutcome LoadReportForEditor(MvPaginorView& view, const QString& reportPath
 // could not be written.
 bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& reportPath,
                        const QString& programPath);
+// Saves the canvas's report into the file at reportPath, replacing the old
+// file only when the whole report was written. False when it was not.
+bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath);
