@@ -8,7 +8,6 @@
 #include "MvPaginorView.h"
 #include "MvPrinterPlatform.h"
 #include "MvProgramVariant.h"
-#include "MvQtRapObjects.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,6 +161,10 @@ void MainPaginorWindow::Print()
     // The report's own margins are the only ones, as in mvexe.
     printer.setFullPage(true);
     printer.setCopyCount(g_CurrentExeAttr.NumCopies.value);
+    // The paper set-up turns file output off. The dialog shows the PDF file
+    // that $PAGINOR_PRINT_TO_PDF names, and the print goes there whatever
+    // printer was chosen in it.
+    RedirectToPdfFile(&printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -190,10 +193,7 @@ bool MainPaginorWindow::PrintReport(QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    MvQtRapObjects* objects = m_pView->Objects();
-    // The pages mvexe prints: repetitions that a page break would cut start on the next page.
-    objects->KeepComplexesTogether(&painter, &context);
-    const bool printed = objects->PrintPages(&painter, &context);
+    const bool printed = PrintCanvasReport(*m_pView, painter, context);
     return painter.end() && printed && OutputWrittenWhole(printer);
 }
 

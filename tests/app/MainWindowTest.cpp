@@ -169,15 +169,13 @@ TEST_F(MainWindow, F1OpensTheAboutBoxAndCtrlQCloses)
 {
     MainPaginorWindow& window = OpenWindow();
     MvModalAnswer answer(MvModalAnswer::Key(Qt::Key_Escape));
-    QTest::keyClick(window.View(), Qt::Key_F1);
+    Press(Qt::Key_F1, Qt::NoModifier);
     EXPECT_TRUE(answer.Wait());
     EXPECT_EQ(answer.ClassName(), QStringLiteral("MvMervanAbout"));
     EXPECT_TRUE(answer.Caption().startsWith(QStringLiteral("About"))) << answer.Caption().toStdString();
     EXPECT_EQ(answer.ParentWidget(), &window);
 
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(window.View(), Qt::Key_Q, Qt::ControlModifier);
+    Press(Qt::Key_Q);
     EXPECT_TRUE(MvWaitUntil([&] { return !window.isVisible(); }, 5000));
 }
 

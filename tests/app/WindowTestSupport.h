@@ -2,6 +2,7 @@
 
 #include "MainPaginorWindow.h"
 #include "MvExampleReportBuilder.h"
+#include "MvResourceLimits.h"
 #include "MvGuiGlobals.h"
 #include "MvModalAnswer.h"
 #include "MvPaginorView.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,11 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
+#include <vector>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 inline QString BuildPath(const QString& relative) { return QStringLiteral(PAGINOR_BUILD_DIR "/") + relative; }
 
@@ -120,9 +128,53 @@ inline MvModalAnswer::Action TypeFileName(const QString& name)
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, name);
+        // The name completer's list would take the Return for itself.
+        if (QCompleter* completer = field->completer())
+            completer->popup()->hide();
         QTest::keyClick(field, Qt::Key_Return);
         return !dialog->isVisible();
     };
+}
+
+// Answers a file dialog as TypeFileName does, and readies the next answer
+// for the box that the command shows after it.
+inline MvModalAnswer::Action TypeFileNameThen(const QString& name, MvModalAnswer::Action next,
+                                              std::unique_ptr<MvModalAnswer>& nextAnswer)
+{
+    return [name, next, &nextAnswer](QWidget* box) {
+        nextAnswer = std::make_unique<MvModalAnswer>(next, std::vector<QWidget*>{box});
+        return TypeFileName(name)(box);
+    };
+}
+
+// poppler's view of a PDF file.
+inline QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+inline int PdfPages(const QString& pdf)
+{
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+inline QString PdfPageSize(const QString& pdf)
+{
+    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(RunTool("pdfinfo", {pdf}));
+    return match.captured(1).trimmed();
+}
+// The words of each page, in reading order.
+inline std::vector<QStringList> PdfWords(const QString& pdf)
+{
+    std::vector<QStringList> pages;
+    const int count = PdfPages(pdf);
+    for (int page = 1; page <= count; ++page) {
+        const QString text = RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        pages.push_back(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    }
+    return pages;
 }
 
 // The installation of a test: a registry naming a folder of its own as the
@@ -184,6 +236,14 @@ protected:
         return *m_pWindow;
     }
     MainPaginorWindow& Window() { return *m_pWindow; }
+    // A key on the canvas, as the user presses it; the window is made active
+    // first, as a box that closed leaves no window active here.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        m_pWindow->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_pWindow.get()));
+        QTest::keyClick(m_pWindow->View()->viewport(), key, modifiers);
+    }
     MvPaginorView& View() { return *m_pWindow->View(); }
     bool CanvasEmpty() { return View().Objects()->IsEmpty(); }
 
