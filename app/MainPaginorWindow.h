@@ -86,6 +86,9 @@ public:
     // When there are changes, asks whether to save them and saves on Yes;
     // false when the changes were to be saved and were not.
     bool SaveChangesIfWanted();
+    // The refresh timer (null until refreshing first starts) and its interval in milliseconds.
+    const QTimer* RefreshTimer() const { return m_pRefreshTimer; }
+    int RefreshIntervalMs() const { return m_iRefreshInterval; }
     // Whether the refresh commands may reload the report: data from a file
     // or from nowhere, and a script that makes new data on every run.
     static bool RefreshAllowed();
@@ -130,8 +133,6 @@ private:
     QString m_oReportPath;
     QString m_oProgramPath;
     int m_iRefreshInterval = 5000;
-    // A refresh tick's reload, or its message box, is still open.
-    bool m_bReloading = false;
 };
 
 // The one main window, for the callbacks that reach it without a pointer

@@ -137,12 +137,11 @@ void MainPaginorWindow::RefreshInterval()
 
 void MainPaginorWindow::timeout()
 {
-    // One reload at a time: a tick while a reload or its message is open is dropped.
-    if (m_bReloading || !RefreshAllowed())
+    // One reload at a time: a timer's tick is not delivered again while its
+    // slot runs, so the ticks wait while a reload or its message box is open.
+    if (!RefreshAllowed())
         return;
-    m_bReloading = true;
     const bool loaded = LoadReport();
-    m_bReloading = false;
     // A file that is no longer a report is not tried again on every tick.
     if (!loaded && m_pRefreshTimer)
         m_pRefreshTimer->stop();
