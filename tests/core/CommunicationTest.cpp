@@ -1,6 +1,7 @@
 #include "MvCommunication.h"
 #include "MvNamedEvent.h"
 #include "MvSystemError.h"
+#include "MvTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -327,11 +327,8 @@ TEST(CommunicationChildSideTest, MissingStandardHandleIsAnError)
 {
     // A closed stdin, and a terminal on it (a user started the program, not a
     // starting program): either way there is no document to wait for.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const MvTerminal tty;
+    const int terminal = open(QFile::encodeName(tty.Name()).constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     for (const bool onTerminal : {false, true}) {
         SCOPED_TRACE(onTerminal ? "terminal" : "closed");
@@ -364,5 +361,4 @@ TEST(CommunicationChildSideTest, MissingStandardHandleIsAnError)
         EXPECT_FALSE(readResult);
     }
     close(terminal);
-    close(master);
 }

@@ -4,6 +4,7 @@
 #include "MvExeAttr.h"
 #include "MvPrivateCups.h"
 #include "MvShapes.h"
+#include "MvTerminal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,6 +168,26 @@ TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "   ");
     EXPECT_TRUE(PageText(Pdf(), 1).contains("Pushed through the pipe"));
+}
+
+TEST_F(MvExeProgram, PipeModeReportFromATerminalEndsAtOnce)
+{
+    // Started by a user on a pipe-mode report: nobody will send a document.
+    MvTerminal terminal;
+    ASSERT_FALSE(terminal.Name().isEmpty());
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    process.setStandardInputFile(terminal.Name());
+    process.start(Mvexe, {Examples + "/pushdemo/reports/pushdemo.mvr"});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "mvexe waits for a document from the terminal";
+    EXPECT_EQ(process.exitCode(), 1);
+    QFile log(m_Dir.filePath("log/logfile.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString record = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(record.contains("Error occurred during creation of pipe between client and mv... application. \n"
+                                "ERROR: API    = \nError during retrieving handles for the standard input and output"))
+        << record.toStdString();
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 QString LetterLandscapeReport(const QString& path)
