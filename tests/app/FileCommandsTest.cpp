@@ -279,13 +279,13 @@ TEST_F(FileCommands, PrintGivesMvexesPages)
     ASSERT_TRUE(mvexe.waitForFinished(60000));
     ASSERT_EQ(mvexe.exitCode(), 0);
 
-    const std::vector<QStringList> viewer = PdfWords(Path("viewer.pdf"));
-    const std::vector<QStringList> exe = PdfWords(Path("mvexe.pdf"));
+    const std::vector<QStringList> viewer = MvPdfWords(Path("viewer.pdf"));
+    const std::vector<QStringList> exe = MvPdfWords(Path("mvexe.pdf"));
     ASSERT_GE(exe.size(), 3u);
     ASSERT_EQ(viewer.size(), exe.size());
     for (size_t page = 0; page < exe.size(); ++page)
         EXPECT_EQ(viewer[page], exe[page]) << "page " << page + 1;
-    EXPECT_EQ(PdfPageSize(Path("viewer.pdf")), PdfPageSize(Path("mvexe.pdf")));
+    EXPECT_EQ(MvPdfPageSize(Path("viewer.pdf")), MvPdfPageSize(Path("mvexe.pdf")));
 }
 
 TEST_F(FileCommands, TurnedPaperPrintsTurned)
@@ -300,9 +300,9 @@ TEST_F(FileCommands, TurnedPaperPrintsTurned)
     OpenWindow();
     ASSERT_TRUE(Open(Path("letter.mvr")));
     PrintToPdf(Path("letter.pdf"));
-    EXPECT_EQ(PdfPageSize(Path("letter.pdf")), QStringLiteral("792 x 612 pts (letter)"));
-    ASSERT_EQ(PdfWords(Path("letter.pdf")).size(), 1u);
-    EXPECT_EQ(PdfWords(Path("letter.pdf"))[0], (QStringList{"Turned", "letter"}));
+    EXPECT_EQ(MvPdfPageSize(Path("letter.pdf")), QStringLiteral("792 x 612 pts (letter)"));
+    ASSERT_EQ(MvPdfWords(Path("letter.pdf")).size(), 1u);
+    EXPECT_EQ(MvPdfWords(Path("letter.pdf"))[0], (QStringList{"Turned", "letter"}));
 }
 
 TEST_F(FileCommands, PrintThatFailsSaysSo)

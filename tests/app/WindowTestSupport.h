@@ -5,6 +5,7 @@
 #include "MvResourceLimits.h"
 #include "MvGuiGlobals.h"
 #include "MvModalAnswer.h"
+#include "MvPdfText.h"
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvText.h"
@@ -145,36 +146,6 @@ inline MvModalAnswer::Action TypeFileNameThen(const QString& name, MvModalAnswer
         nextAnswer = std::make_unique<MvModalAnswer>(next, std::vector<QWidget*>{box});
         return TypeFileName(name)(box);
     };
-}
-
-// poppler's view of a PDF file.
-inline QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-inline int PdfPages(const QString& pdf)
-{
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-inline QString PdfPageSize(const QString& pdf)
-{
-    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(RunTool("pdfinfo", {pdf}));
-    return match.captured(1).trimmed();
-}
-// The words of each page, in reading order.
-inline std::vector<QStringList> PdfWords(const QString& pdf)
-{
-    std::vector<QStringList> pages;
-    const int count = PdfPages(pdf);
-    for (int page = 1; page <= count; ++page) {
-        const QString text = RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-        pages.push_back(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
-    }
-    return pages;
 }
 
 // The installation of a test: a registry naming a folder of its own as the
