@@ -134,3 +134,30 @@ TEST_F(ViewerXWindow, FailedExchangeShowsNoWindow)
     EXPECT_EQ(viewer.Output(), QStringLiteral("   "));
     EXPECT_TRUE(LogFile().contains("Error occurred during reading data from client application using pipe."));
 }
+
+TEST_F(ViewerXWindow, TwoArgumentsGiveAnEmptyWindow)
+{
+    MvXProgram viewer;
+    ASSERT_TRUE(viewer.Start(m_X, {kMvview, kInvoice, kInvoice}, "mvview")) << viewer.Report().toStdString();
+    MvXWindow window = MvXWindow::Find(m_X, viewer.Pid(), QStringLiteral("^Paginor$"));
+    ASSERT_TRUE(window.IsValid()) << window.Error().toStdString() << "\n" << viewer.Report().toStdString();
+    ASSERT_TRUE(window.Move(QPoint(0, 0))) << window.Error().toStdString();
+    ASSERT_TRUE(window.Resize(kWindowSize)) << window.Error().toStdString();
+    // A blank page: nothing dark inside its frame, where the invoice has its title.
+    const QRect inside(80, 130, 600, 500);
+    int dark = -1;
+    const bool blank = MvWaitUntil(
+        [&] {
+            const QImage shot = window.Screenshot(QStringLiteral("empty"));
+            if (shot.size() != kWindowSize || shot.pixel(inside.center()) != qRgb(255, 255, 255))
+                return false;
+            dark = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 100;
+            return dark == 0;
+        },
+        30000, 200);
+    EXPECT_TRUE(blank) << dark << " dark pixels";
+    viewer.Stop();
+}
