@@ -1,5 +1,5 @@
 #include "MvEnvironmentFile.h"
-#include "MvResourceLimits.h"
+#include "MvFileSizeLimit.h"
 #include "MvGuiGlobals.h"
 #include "MvModalAnswer.h"
 #include "MvObjectStream.h"

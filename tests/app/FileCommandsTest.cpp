@@ -319,24 +319,19 @@ TEST_F(FileCommands, PrintThatFailsSaysSo)
     EXPECT_FALSE(nothing.Wait(300));
     EXPECT_FALSE(QFileInfo::exists(Path("cancelled.pdf")));
 
-    // The printer's file cannot be opened once the dialog has checked it
-    // (no file can be opened), or the disk fills while the PDF is written.
+    // The printer's folder goes once the dialog has checked the file, so no
+    // painter opens on it; or the disk fills while the PDF is written.
     for (const bool painterOpens : {false, true}) {
         SCOPED_TRACE(painterOpens ? "the disk fills" : "no painter");
-        const QString pdf = Path(painterOpens ? "full.pdf" : "unopened.pdf");
+        ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("vanishing")));
+        const QString pdf = Path(painterOpens ? "full.pdf" : "vanishing/out.pdf");
         qputenv("PAGINOR_PRINT_TO_PDF", pdf.toUtf8());
         std::unique_ptr<MvModalAnswer> box;
-        std::unique_ptr<MvOpenFileLimit> noFiles;
         MvModalAnswer dialog([&](QWidget* shown) {
-            box = std::make_unique<MvModalAnswer>(
-                [&](QWidget* message) {
-                    noFiles.reset();
-                    return MvModalAnswer::Press(QMessageBox::Ok)(message);
-                },
-                std::vector<QWidget*>{shown});
+            box = std::make_unique<MvModalAnswer>(MvModalAnswer::Press(QMessageBox::Ok), std::vector<QWidget*>{shown});
             const bool pressed = MvModalAnswer::Press(QStringLiteral("Print"))(shown);
             if (!painterOpens)
-                noFiles = std::make_unique<MvOpenFileLimit>();
+                QDir(Path("vanishing")).removeRecursively();
             return pressed;
         });
         {
@@ -347,7 +342,6 @@ TEST_F(FileCommands, PrintThatFailsSaysSo)
             ASSERT_TRUE(dialog.Wait());
             ASSERT_TRUE(box && box->Wait());
         }
-        noFiles.reset();
         if (painterOpens)
             EXPECT_GE(QFileInfo(pdf).size(), 2000);
         EXPECT_EQ(box->Caption(), QStringLiteral("Paginor"));

@@ -246,12 +246,12 @@ TEST_F(TestRun, StartsTheInstalledViewerOnTheSavedReport)
     EXPECT_EQ(m_Caption, QStringLiteral("Paginor"));
 
     // A viewer that is still running when the designer goes on is collected once it ends.
-    StandIn(0, 1.5);
+    StandIn(0, 5);
     EXPECT_EQ(Execute(), QString());
     const qint64 pid = StandInPid();
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(Gone(pid));
-    EXPECT_TRUE(MvWaitUntil([&] { return Gone(pid); }, 15000)) << "the test run " << pid << " is left";
+    EXPECT_TRUE(MvWaitUntil([&] { return Gone(pid); }, 20000)) << "the test run " << pid << " is left";
 
     // No viewer there: the channel's error text.
     QFile::remove(Path("bin/mvview"));

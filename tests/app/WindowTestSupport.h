@@ -2,7 +2,7 @@
 
 #include "MainPaginorWindow.h"
 #include "MvExampleReportBuilder.h"
-#include "MvResourceLimits.h"
+#include "MvFileSizeLimit.h"
 #include "MvGuiGlobals.h"
 #include "MvModalAnswer.h"
 #include "MvPdfText.h"
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -118,7 +116,8 @@ inline bool ChooseMenuItem(MainPaginorWindow& window, const QString& menuText, c
     return false;
 }
 
-// Answers a file dialog by typing a name into its name field and pressing Return.
+// Answers a file dialog by typing a name into its name field and pressing
+// Return, once the dialog takes it (it reads the folder in the background).
 inline MvModalAnswer::Action TypeFileName(const QString& name)
 {
     return [name](QWidget* box) {
@@ -126,14 +125,18 @@ inline MvModalAnswer::Action TypeFileName(const QString& name)
         auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!field)
             return false;
+        // The name completer's list pops up whenever its file search ends
+        // and would take the Return for itself.
+        field->setCompleter(nullptr);
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, name);
-        // The name completer's list would take the Return for itself.
-        if (QCompleter* completer = field->completer())
-            completer->popup()->hide();
-        QTest::keyClick(field, Qt::Key_Return);
-        return !dialog->isVisible();
+        return MvWaitUntil(
+            [&] {
+                QTest::keyClick(field, Qt::Key_Return);
+                return !dialog->isVisible();
+            },
+            10000, 50);
     };
 }
 
