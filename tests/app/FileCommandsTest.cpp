@@ -109,6 +109,7 @@ TEST_F(FileCommands, SaveAsNamesTheReport)
         EXPECT_EQ(QFileInfo(Window().ReportPath()).canonicalFilePath(), QFileInfo(stored).canonicalFilePath());
     }
     // The report saved as .xml is a report file all the same.
+    MvModalAnswer refused(MvModalAnswer::Press(QMessageBox::Ok), {}, 1000);
     ASSERT_TRUE(Open(out + QStringLiteral("/data.xml")));
     EXPECT_TRUE(CanvasText().contains(QStringLiteral("From the data file")));
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -117,7 +118,13 @@ inline bool ChooseMenuItem(MainPaginorWindow& window, const QString& menuText, c
 }
 
 // Answers a file dialog by typing a name into its name field and pressing
-// Return, once the dialog takes it (it reads the folder in the background).
+// Return. The field must have the focus: without it the dialog writes what
+// its file list selects over the name being typed. While the name is typed
+// the list selects what the name leads to (for a path it does not show, the
+// folders on the way), and the selection would be taken instead of the name:
+// it is cleared before Return. The Save or Open button waits for the folder,
+// which the dialog reads in the background; when Return finds it still
+// disabled, the dialog is accepted with the typed name as the button would.
 inline MvModalAnswer::Action TypeFileName(const QString& name)
 {
     return [name](QWidget* box) {
@@ -125,18 +132,23 @@ inline MvModalAnswer::Action TypeFileName(const QString& name)
         auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!field)
             return false;
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog))
+            return false;
         // The name completer's list pops up whenever its file search ends
         // and would take the Return for itself.
         field->setCompleter(nullptr);
         field->setFocus();
+        if (!MvWaitUntil([&] { return field->hasFocus(); }, 5000))
+            return false;
         field->selectAll();
         QTest::keyClicks(field, name);
-        return MvWaitUntil(
-            [&] {
-                QTest::keyClick(field, Qt::Key_Return);
-                return !dialog->isVisible();
-            },
-            10000, 50);
+        for (QAbstractItemView* list : dialog->findChildren<QAbstractItemView*>())
+            list->clearSelection();
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog->isVisible() && field->text() == name)
+            QMetaObject::invokeMethod(dialog, "accept");
+        return !dialog->isVisible() && field->text() == name;
     };
 }
 
