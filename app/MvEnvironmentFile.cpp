@@ -76,7 +76,8 @@ bool WriteEnvironment()
     MvFileHeader header;
     header.Write(*stream);
     *stream << g_ScriptFont << g_ScriptRect;
-    if (stream->status() != QDataStream::Ok) {
+    // Flushed before the commit, which would otherwise keep a file cut short.
+    if (stream->status() != QDataStream::Ok || !file.flush()) {
         file.cancelWriting();
         return false;
     }

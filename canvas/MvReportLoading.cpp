@@ -3,9 +3,12 @@
 #include "MvGuiGlobals.h"
 #include "MvObjectStream.h"
 #include "MvPaginorView.h"
+#include "MvQtRapObjects.h"
 #include "MvRaport.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -70,4 +73,41 @@ bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& re
     report.ExeAttr = g_CurrentExeAttr;
     report.SetExecuteOnLoad(0);
     return WriteReportFile(report, &device);
+}
+
+bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath)
+{
+    QSaveFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // A buffered write fails only when the buffer goes to the disk: flush
+    // before the commit, which would otherwise keep a file cut short.
+    if (!WriteCanvasReport(view, file, reportPath, programPath) || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool PrintCanvasReport(MvPaginorView& view, QPainter& painter, MvPageContext& context)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteCanvasReport(view, buffer, QString(), QString()))
+        return false;
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    // Never read for execution: a run report is an executed snapshot by now,
+    // which is measured, and a designed one prints as it stands.
+    MvRaport report{QString(), QString()};
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    if (!header.IsValid() || !report.ReadBinary(stream))
+        return false;
+    if (!report.LayoutForPrint(stream, &painter))
+        return false;
+    report.GetObjects()->KeepComplexesTogether(&painter, &context);
+    return report.GetObjects()->PrintPages(&painter, &context);
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class MvPageContext;
 class MvPaginorView;
 class QIODevice;
+class QPainter;
 
 // How reading a report into the canvas ended.
 enum class MvLoadOutcome {
@@ -32,3 +34,14 @@ MvLoadOutcome LoadReportForEditor(MvPaginorView& view, const QString& reportPath
 // could not be written.
 bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& reportPath,
                        const QString& programPath);
+// Saves the canvas's report into the file at reportPath, replacing the old
+// file only when the whole report was written. False when it was not.
+bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath);
+
+// Prints the canvas's report as mvexe prints the file it would be saved as:
+// that file read back in memory, measured with the printer's painter (the
+// screen's font metrics break lines elsewhere), repetitions that a page break
+// would cut moved to the next page, then paginated through the context, whose
+// device and new-page callback are the printer's. The canvas is left as it
+// is. False when nothing or not everything could be printed.
+bool PrintCanvasReport(MvPaginorView& view, QPainter& painter, MvPageContext& context);

@@ -21,15 +21,6 @@ namespace {
 std::mutex g_AbandonedLock;
 std::vector<pid_t> g_Abandoned;
 
-void ReapAbandoned()
-{
-    std::lock_guard<std::mutex> lock(g_AbandonedLock);
-    std::erase_if(g_Abandoned, [](pid_t pid) {
-        const pid_t result = waitpid(pid, nullptr, WNOHANG);
-        return result == pid || (result < 0 && errno == ECHILD);
-    });
-}
-
 int ExitCodeOf(int status)
 {
     if (WIFEXITED(status))
@@ -40,6 +31,16 @@ int ExitCodeOf(int status)
 }
 
 } // namespace
+
+std::size_t MvChildProcess::ReapAbandoned()
+{
+    std::lock_guard<std::mutex> lock(g_AbandonedLock);
+    std::erase_if(g_Abandoned, [](pid_t pid) {
+        const pid_t result = waitpid(pid, nullptr, WNOHANG);
+        return result == pid || (result < 0 && errno == ECHILD);
+    });
+    return g_Abandoned.size();
+}
 
 MvChildProcess::~MvChildProcess()
 {

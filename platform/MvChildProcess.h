@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <sys/types.h>
 
 // A child process started from an argument vector (never through a shell) on
@@ -36,6 +37,11 @@ public:
     // tells whether the child is still alive and exitCode holds its exit code
     // once it has ended (128 + the signal number when a signal ended it).
     bool QueryExit(bool& running, int& exitCode);
+
+    // Collects the given-up children that have ended since; the number still
+    // running. A program that gives children up and starts no more calls it
+    // from time to time.
+    static std::size_t ReapAbandoned();
 
 private:
     pid_t m_Pid = -1;

@@ -5,8 +5,6 @@
 
 #include <string>
 
-class QWidget;
-
 // The UTF-16 code units of a string, unchanged, for wide-string interfaces.
 std::u16string QStringToWString(const QString& text);
 // A built-in 8-bit text in the system locale's encoding.
@@ -21,5 +19,3 @@ QRect NormalizeAndGrowRect(const QRect& rect);
 // Widens a rectangle thinner than 30 units by 30 on both sides of that direction.
 void WidenThinRect(QRect& rect);
 int DecrementIfPositive(int value);
-// Gives a window or dialog the program's icon.
-void SetAppIcon(QWidget* widget);

@@ -26,7 +26,9 @@ MvCommunication::MvCommunication(bool useEvent)
     , m_pReadBuffer(new char[ReadChunkSize])
 {
     m_hWrite = MvPipe::IsOpen(STDOUT_FILENO) ? STDOUT_FILENO : -1;
-    m_hRead = MvPipe::IsOpen(STDIN_FILENO) ? STDIN_FILENO : -1;
+    // A terminal on standard input is a user, not a starting program: waiting
+    // for its document would never end.
+    m_hRead = MvPipe::IsOpen(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (m_hWrite < 0 || m_hRead < 0)
         SetError(QStringLiteral("\nError during retrieving handles for the standard input and output\n"), EBADF);
     if (m_bUseEvent)

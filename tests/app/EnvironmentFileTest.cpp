@@ -1,4 +1,5 @@
 #include "MvEnvironmentFile.h"
+#include "MvFileSizeLimit.h"
 #include "MvGuiGlobals.h"
 #include "MvModalAnswer.h"
 #include "MvObjectStream.h"
@@ -219,6 +220,16 @@ TEST_F(EnvironmentFile, UnwritablePlacesWriteNothing)
     UseInstallDir(QString());
     EXPECT_FALSE(WriteEnvironment());
     EXPECT_FALSE(QFileInfo::exists(FilePath()));
+
+    // A disk that fills while the file is written keeps the old file.
+    UseInstallDir(m_Dir.path() + QLatin1Char('/'));
+    const QByteArray old = EnvironmentBytes(QFont(QStringLiteral("Old")), DefaultScriptRect());
+    ASSERT_TRUE(WriteAll(FilePath(), old));
+    {
+        MvFileSizeLimit limit(20);
+        EXPECT_FALSE(WriteEnvironment());
+    }
+    EXPECT_EQ(ReadAll(FilePath()), old);
 }
 
 }  // namespace

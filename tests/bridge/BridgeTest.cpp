@@ -360,6 +360,30 @@ TEST_F(BridgeTest, ExecuteExeAndExecuteViewStartTheInstalledPrograms)
     EXPECT_EQ(BstrToQString(installDir.value), m_Dir.path() + QLatin1Char('/'));
 }
 
+TEST_F(BridgeTest, ExecuteViewRunsTheInstalledViewer)
+{
+    // The build tree is the installation: the real viewer runs the example
+    // that takes its text from the starting program, answers, and shows it.
+    const QString mvview = BuildPath(QStringLiteral("bin/mvview"));
+    const QString report = BuildPath(QStringLiteral("examples/applications/pushdemo/reports/pushdemo.mvr"));
+    if (!QFileInfo(mvview).isExecutable() || !QFileInfo::exists(report))
+        GTEST_SKIP() << "bin/mvview or the example report is not built";
+    WriteRegistry(BuildPath(QString()));
+    ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    MvOwnedBstr cmdLine(report), answer;
+    MvOwnedBstr inData(QStringLiteral("<o><MvData><text><string>From the bridge</string></text></MvData></o>"));
+    ASSERT_EQ(Bridge()->ExecuteView(cmdLine.value), S_OK);
+    const HRESULT transferred = Bridge()->Transfer(&answer.value, inData.value);
+    const std::vector<pid_t> viewers = ChildrenRunning(mvview);
+    for (const pid_t pid : viewers)
+        EXPECT_TRUE(EndChild(pid)) << pid;
+    ASSERT_EQ(transferred, S_OK);
+    EXPECT_EQ(BstrToQString(answer.value), QStringLiteral("   "));
+    // The viewer was still up with its window when the answer came.
+    EXPECT_EQ(viewers.size(), 1u);
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("log/logfile.txt"))));
+}
+
 TEST_F(BridgeTest, InstallDirIsGluedToTheProgramPath)
 {
     // Without its trailing separator the directory runs into "bin/mvexe".

@@ -10,13 +10,62 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 inline QString BuildPath(const QString& relative)
 {
     return QStringLiteral(PAGINOR_BUILD_DIR "/") + relative;
+}
+
+// The ids of this process's children (orphans it adopted as their subreaper
+// included) that run the program.
+inline std::vector<pid_t> ChildrenRunning(const QString& program)
+{
+    std::vector<pid_t> pids;
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1].toInt() != getpid())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/") + entry + QStringLiteral("/exe")).canonicalFilePath() == wanted)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+// Ends a child by its id (SIGTERM, SIGKILL after ten seconds) and reaps it.
+// False when it was not there to end.
+inline bool EndChild(pid_t pid)
+{
+    if (kill(pid, SIGTERM) != 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (timer.elapsed() > 10000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 inline const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");

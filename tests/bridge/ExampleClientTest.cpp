@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/prctl.h>
+
 namespace {
 
 const QByteArray ErrorLine = "Error ocured. Please check event viewer\n";
@@ -99,6 +101,46 @@ TEST_F(ExampleClientTest, DefaultsComeFromTheInstallationDirectory)
             << c.client;
         EXPECT_EQ(run.exitCode, 0) << c.client;
     }
+}
+
+TEST_F(ExampleClientTest, DefaultsRunTheExamplesInTheInstalledViewer)
+{
+    // As a user runs them: no arguments, so the installation's viewer and
+    // example reports; the build tree is the installation.
+    const QString mvview = BuildPath(QStringLiteral("bin/mvview"));
+    if (!QFileInfo(mvview).isExecutable())
+        GTEST_SKIP() << "bin/mvview is not built";
+    WriteRegistry(BuildPath(QString()));
+    ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    // The viewers outlive their clients; adopted here, they end by their ids.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+    const struct
+    {
+        const char* client;
+        QByteArray defaultsLine;
+        QByteArray expected;
+    } cases[] = {
+        {"pushscriptdemo", "PushScriptDemo.mvr as a report template\n", "   "},
+        {"pushdemo", "PushDemo.mvr as a report template\n", "   "},
+        {"roundtripdemo", "PushDemo.mvr as a report template\n",
+         RoundTripLine + Declaration.toUtf8()
+             + "<o><MvScript><o><string>Hello from script! The application said: "
+               "Hello from application!</string></o></MvScript></o>"},
+    };
+    for (const auto& c : cases) {
+        const MvRunResult run = Run(Client(c.client), {}, environment);
+        const std::vector<pid_t> viewers = ChildrenRunning(mvview);
+        for (const pid_t pid : viewers)
+            EXPECT_TRUE(EndChild(pid)) << c.client << " " << pid;
+        EXPECT_EQ(run.output, Usage(c.defaultsLine) + c.expected) << c.client;
+        EXPECT_EQ(run.exitCode, 0) << c.client;
+        EXPECT_EQ(viewers.size(), 1u) << c.client;
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("log/logfile.txt"))));
 }
 
 TEST_F(ExampleClientTest, ReportProgramThatNeverSignals)

@@ -1,6 +1,7 @@
 #include "MvCommunication.h"
 #include "MvNamedEvent.h"
 #include "MvSystemError.h"
+#include "MvTerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -323,28 +325,40 @@ TEST_F(CommunicationTest, DeletingTheChannelLeavesTheChildRunning)
 
 TEST(CommunicationChildSideTest, MissingStandardHandleIsAnError)
 {
-    // Take stdin away for the duration, then give the test program its own streams back.
-    const int savedIn = dup(STDIN_FILENO);
-    const int savedOut = dup(STDOUT_FILENO);
-    ASSERT_GE(savedIn, 0);
-    ASSERT_GE(savedOut, 0);
-    close(STDIN_FILENO);
-    QString error;
-    bool readResult = true;
-    {
-        MvCommunication channel(false);
-        error = channel.GetError();
-        QByteArray data;
-        readResult = channel.Read(data);
-        EXPECT_FALSE(channel.Flush());
-        EXPECT_TRUE(channel.CheckChild());
+    // A closed stdin, and a terminal on it (a user started the program, not a
+    // starting program): either way there is no document to wait for.
+    const MvTerminal tty;
+    const int terminal = open(QFile::encodeName(tty.Name()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    for (const bool onTerminal : {false, true}) {
+        SCOPED_TRACE(onTerminal ? "terminal" : "closed");
+        // Take stdin away for the duration, then give the test program its own streams back.
+        const int savedIn = dup(STDIN_FILENO);
+        const int savedOut = dup(STDOUT_FILENO);
+        ASSERT_GE(savedIn, 0);
+        ASSERT_GE(savedOut, 0);
+        if (onTerminal)
+            dup2(terminal, STDIN_FILENO);
+        else
+            close(STDIN_FILENO);
+        QString error;
+        bool readResult = true;
+        {
+            MvCommunication channel(false);
+            error = channel.GetError();
+            QByteArray data;
+            readResult = channel.Read(data);
+            EXPECT_FALSE(channel.Flush());
+            EXPECT_TRUE(channel.CheckChild());
+        }
+        dup2(savedIn, STDIN_FILENO);
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedIn);
+        close(savedOut);
+        EXPECT_TRUE(error.startsWith(QStringLiteral(
+            "ERROR: API    = \nError during retrieving handles for the standard input and output\n.\n")))
+            << error.toStdString();
+        EXPECT_FALSE(readResult);
     }
-    dup2(savedIn, STDIN_FILENO);
-    dup2(savedOut, STDOUT_FILENO);
-    close(savedIn);
-    close(savedOut);
-    EXPECT_TRUE(error.startsWith(QStringLiteral(
-        "ERROR: API    = \nError during retrieving handles for the standard input and output\n.\n")))
-        << error.toStdString();
-    EXPECT_FALSE(readResult);
+    close(terminal);
 }

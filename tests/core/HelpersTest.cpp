@@ -1,7 +1,5 @@
 #include "MvHelpers.h"
 
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -56,14 +54,6 @@ TEST(Helpers, TextConversions)
     EXPECT_EQ(wide[1], char16_t(0xd83d));
     EXPECT_EQ(wide[2], char16_t(0xde00));
     EXPECT_EQ(LocalToQString("Paginor"), "Paginor");
-}
-
-TEST(Helpers, AppIconIsSet)
-{
-    QWidget widget;
-    SetAppIcon(&widget);
-    EXPECT_FALSE(widget.windowIcon().isNull());
-    EXPECT_EQ(widget.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
 #include "MvExeAttr.h"
+#include "MvPdfText.h"
 #include "MvPrivateCups.h"
 #include "MvReportProgramRun.h"
 #include "MvShapes.h"
+#include "MvTerminal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,25 +52,6 @@ protected:
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), process.readAllStandardOutput()};
-    }
-
-    static QString Tool(const QString& program, const QStringList& arguments)
-    {
-        return ToolOutput(program, arguments);
-    }
-    static int Pages(const QString& pdf)
-    {
-        const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(Tool("pdfinfo", {pdf}));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    }
-    static QString PageSize(const QString& pdf)
-    {
-        const auto match = QRegularExpression("Page size:\\s+([^\\n]+)").match(Tool("pdfinfo", {pdf}));
-        return match.captured(1).trimmed();
-    }
-    static QString PageText(const QString& pdf, int page)
-    {
-        return Tool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     }
 
     QTemporaryDir m_Dir;
@@ -127,12 +110,12 @@ TEST_F(MvExeProgram, ExampleInvoicePrintsItsDataFileOnEveryPage)
     const ProgramRun run = Start({Examples + "/invoice/reports/invoice.mvr"});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.isEmpty());  // a data file run has nobody to answer
-    const int pages = Pages(Pdf());
+    const int pages = MvPdfPages(Pdf());
     EXPECT_GE(pages, 3);
-    EXPECT_EQ(PageSize(Pdf()), "595 x 842 pts (A4)");
+    EXPECT_EQ(MvPdfPageSize(Pdf()), "595 x 842 pts (A4)");
     QString all;
     for (int page = 1; page <= pages; ++page) {
-        const QString text = PageText(Pdf(), page);
+        const QString text = MvPdfPageText(Pdf(), page);
         EXPECT_TRUE(text.contains("Paginor example invoice")) << page;
         EXPECT_TRUE(text.contains("Ada Lovelace Engines Ltd.")) << page;  // bound header text
         EXPECT_TRUE(text.contains("Thank you for your order.")) << page;
@@ -153,7 +136,27 @@ TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
     const ProgramRun run = Start({Examples + "/pushdemo/reports/pushdemo.mvr"}, data);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "   ");
-    EXPECT_TRUE(PageText(Pdf(), 1).contains("Pushed through the pipe"));
+    EXPECT_TRUE(MvPdfPageText(Pdf(), 1).contains("Pushed through the pipe"));
+}
+
+TEST_F(MvExeProgram, PipeModeReportFromATerminalEndsAtOnce)
+{
+    // Started by a user on a pipe-mode report: nobody will send a document.
+    MvTerminal terminal;
+    ASSERT_FALSE(terminal.Name().isEmpty());
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    process.setStandardInputFile(terminal.Name());
+    process.start(Mvexe, {Examples + "/pushdemo/reports/pushdemo.mvr"});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "mvexe waits for a document from the terminal";
+    EXPECT_EQ(process.exitCode(), 1);
+    QFile log(m_Dir.filePath("log/logfile.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString record = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(record.contains("Error occurred during creation of pipe between client and mv... application. \n"
+                                "ERROR: API    = \nError during retrieving handles for the standard input and output"))
+        << record.toStdString();
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 QString LetterLandscapeReport(const QString& path)
@@ -173,8 +176,8 @@ TEST_F(MvExeProgram, LetterLandscapePaperReachesThePdf)
 {
     const ProgramRun run = Start({LetterLandscapeReport(m_Dir.filePath("letter.mvr"))});
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(PageSize(Pdf()), "792 x 612 pts (letter)");
-    EXPECT_TRUE(PageText(Pdf(), 1).contains("Turned letter"));
+    EXPECT_EQ(MvPdfPageSize(Pdf()), "792 x 612 pts (letter)");
+    EXPECT_TRUE(MvPdfPageText(Pdf(), 1).contains("Turned letter"));
 }
 
 // The whole way to a printer: a CUPS scheduler of the test's own whose
@@ -195,10 +198,10 @@ TEST_F(MvExeProgram, PrintsThreeCopiesOnTheDefaultCupsPrinter)
     ASSERT_TRUE(cups.WaitForJobs(1)) << cups.Error().toStdString();
 
     const QString job = cups.OutputFile("paginor");
-    EXPECT_EQ(Pages(job), 3);
+    EXPECT_EQ(MvPdfPages(job), 3);
     // The queue may lay a turned page on upright media; the sheet is Letter either way.
-    EXPECT_TRUE(PageSize(job).endsWith("(letter)")) << PageSize(job).toStdString();
-    EXPECT_EQ(Tool("pdftotext", {job, "-"}).count("Turned letter"), 3);
+    EXPECT_TRUE(MvPdfPageSize(job).endsWith("(letter)")) << MvPdfPageSize(job).toStdString();
+    EXPECT_EQ(MvRunTool("pdftotext", {job, "-"}).count("Turned letter"), 3);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "MvViewerVariant.h"
+
+#include "MainPaginorWindow.h"
+#include "MvAppImages.h"
+#include "MvHelpers.h"
+#include "MvReportLoading.h"
+#include "MvViewerPagePainter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolButton>
+
+std::unique_ptr<MvPagePainter> MvViewerVariant::CreatePagePainter()
+{
+    return std::make_unique<MvViewerPagePainter>();
+}
+
+void MvViewerVariant::CreateFileMenu(MainPaginorWindow& window)
+{
+    using Window = MainPaginorWindow;
+    const QPixmap open = MvAppImages::OpenImage();
+    const QPixmap print = MvAppImages::PrintImage();
+
+    window.AddFileBar();
+    QObject::connect(window.AddFileButton(open, "Open File", "Open file", Window::OpenWhatsThis()),
+                     &QToolButton::clicked, &window, &Window::Load);
+    QObject::connect(window.AddFileButton(MvAppImages::SaveImage(), "Save as File", "Save as file",
+                                          Window::SaveWhatsThis()),
+                     &QToolButton::clicked, &window, &Window::SaveAs);
+    QObject::connect(window.AddFileButton(print, "Print File", "Print file", Window::PrintWhatsThis()),
+                     &QToolButton::clicked, &window, &Window::Print);
+
+    QMenu* file = window.menuBar()->addMenu(LocalToQString("&File"));
+    QObject::connect(window.AddMenuItem(file, open, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                        Window::OpenWhatsThis()),
+                     &QAction::triggered, &window, &Window::Load);
+    QObject::connect(window.AddMenuItem(file, QPixmap(), "Save &as...", QKeySequence(Qt::CTRL | Qt::Key_A),
+                                        Window::SaveWhatsThis()),
+                     &QAction::triggered, &window, &Window::SaveAs);
+    file->addSeparator();
+    QObject::connect(window.AddMenuItem(file, print, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+                                        Window::PrintWhatsThis()),
+                     &QAction::triggered, &window, &Window::Print);
+    file->addSeparator();
+    QObject::connect(window.AddMenuItem(file, QPixmap(), "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
+                     &QAction::triggered, &window, &Window::QuitApplication);
+}
+
+void MvViewerVariant::CreateProgramMenus(MainPaginorWindow& window) { window.CreateRefreshMenu(); }
+
+bool MvViewerVariant::LoadReport(MainPaginorWindow& window) { return window.ReadReportFile(LoadReportForViewer); }
+
+bool MvViewerVariant::Save(MainPaginorWindow& window)
+{
+    if (window.ReportPath().isEmpty())
+        return window.SaveAs();
+    return window.WriteReportFile();
+}
+
+void MvViewerVariant::CloseEvent(MainPaginorWindow&, QCloseEvent& event) { event.accept(); }

@@ -1,0 +1,142 @@
+// bin/mvview as a program: its data exchange with a starting program on
+// standard input and output, and the runs that fail before a window shows.
+#include "MvTerminal.h"
+#include "WindowTestSupport.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString kMvview = BuildPath(QStringLiteral("bin/mvview"));
+
+const QString kClientCreation = QStringLiteral(
+    "Error occurred during creation of pipe between client and mv... application. \n");
+
+class ViewerProgram : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        ASSERT_TRUE(WriteValueReport(Path("pipe.mvr"), TransferModePipe));
+    }
+    void TearDown() override
+    {
+        // Every viewer a test started ends here, by its pid.
+        if (m_Viewer.state() != QProcess::NotRunning) {
+            kill(pid_t(m_Viewer.processId()), SIGTERM);
+            if (!m_Viewer.waitForFinished(10000)) {
+                kill(pid_t(m_Viewer.processId()), SIGKILL);
+                m_Viewer.waitForFinished(10000);
+            }
+        }
+        WindowTest::TearDown();
+    }
+
+    // Starts the viewer on the report with the document on its standard input.
+    void Start(const QStringList& arguments, const QByteArray& input)
+    {
+        m_Viewer.setProcessChannelMode(QProcess::SeparateChannels);
+        m_Viewer.start(kMvview, arguments);
+        ASSERT_TRUE(m_Viewer.waitForStarted(10000));
+        m_Viewer.write(input);
+        m_Viewer.closeWriteChannel();
+    }
+    // All that the viewer writes to its standard output, once it has ended
+    // it (its descriptor then leads to /dev/null) or has ended itself.
+    QByteArray Answer()
+    {
+        const QString out = QStringLiteral("/proc/%1/fd/1").arg(m_Viewer.processId());
+        EXPECT_TRUE(MvWaitUntil(
+            [&] {
+                return m_Viewer.state() == QProcess::NotRunning
+                       || QFileInfo(out).symLinkTarget() == QLatin1String("/dev/null");
+            },
+            60000));
+        m_Viewer.waitForReadyRead(100);
+        return m_Viewer.readAllStandardOutput();
+    }
+
+    QProcess m_Viewer;
+};
+
+}  // namespace
+
+TEST_F(ViewerProgram, AnswersThreeSpacesAndNothingElseThenShowsItsWindow)
+{
+    Start({Path("pipe.mvr")}, ValueDocument(QStringLiteral("Pushed through the pipe")));
+    EXPECT_EQ(Answer(), "   ");
+    // The window is up with the report: the program goes on running, and
+    // writes nothing more.
+    QTest::qWait(1000);
+    EXPECT_EQ(m_Viewer.state(), QProcess::Running);
+    EXPECT_TRUE(m_Viewer.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(LogFile().isEmpty());
+}
+
+TEST_F(ViewerProgram, BrokenDocumentEndsTheRunWithItsRecord)
+{
+    Start({Path("pipe.mvr")}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData><Value>");
+    ASSERT_TRUE(m_Viewer.waitForFinished(60000));
+    EXPECT_EQ(m_Viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_Viewer.exitCode(), 1);
+    // The starting program got its three spaces before anything was logged.
+    EXPECT_EQ(m_Viewer.readAllStandardOutput(), "   ");
+    const QString log = QString::fromUtf8(LogFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("pipe.mvr"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("using executable: ") + kMvview)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error occurred during reading data from client application using pipe. \n")))
+        << log.toStdString();
+    EXPECT_TRUE(ReadFile(Path("events.log")).contains("Error occurred during data transmission over pipe."));
+}
+
+TEST_F(ViewerProgram, StartedFromATerminalOnAPipeReportEndsAtOnce)
+{
+    MvTerminal terminal;
+    ASSERT_FALSE(terminal.Name().isEmpty());
+    m_Viewer.setStandardInputFile(terminal.Name());
+    m_Viewer.start(kMvview, {Path("pipe.mvr")});
+    ASSERT_TRUE(m_Viewer.waitForFinished(60000)) << "the viewer waits for a document from the terminal";
+    EXPECT_EQ(m_Viewer.exitCode(), 1);
+    const QString log = QString::fromUtf8(LogFile());
+    EXPECT_TRUE(log.contains(kClientCreation + QStringLiteral(
+        "ERROR: API    = \nError during retrieving handles for the standard input and output\n.\n")))
+        << log.toStdString();
+    EXPECT_TRUE(ReadFile(Path("events.log")).contains("Error occurred during creation of the process."));
+}
+
+// The exchange in the window itself, on this process's own standard streams.
+TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
+{
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const QByteArray document = ValueDocument(QStringLiteral("Pushed through the pipe"));
+    ASSERT_EQ(write(input[1], document.constData(), size_t(document.size())), document.size());
+    close(input[1]);
+    const int savedIn = dup(STDIN_FILENO);
+    const int savedOut = dup(STDOUT_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    close(input[0]);
+    close(output[1]);
+    OpenWindow();
+    const bool loaded = Open(Path("pipe.mvr"));
+    dup2(savedIn, STDIN_FILENO);
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedIn);
+    close(savedOut);
+    char answer[16] = {};
+    const ssize_t got = read(output[0], answer, sizeof answer);
+    close(output[0]);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(QByteArray(answer, int(got)), "   ");
+    EXPECT_TRUE(CanvasText().contains(QStringLiteral("Pushed through the pipe"))) << CanvasText().toStdString();
+    EXPECT_EQ(g_CurrentExeAttr.FromFile.value, int(TransferModePipe));
+}

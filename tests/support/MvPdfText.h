@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A PDF file as poppler's tools read it back.
+
+// The standard output of a tool run from an argument vector.
+inline QString MvRunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page count; -1 when pdfinfo cannot read the file.
+inline int MvPdfPages(const QString& pdf)
+{
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(MvRunTool("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// pdfinfo's "Page size" line, as "595 x 842 pts (A4)".
+inline QString MvPdfPageSize(const QString& pdf)
+{
+    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(MvRunTool("pdfinfo", {pdf}));
+    return match.captured(1).trimmed();
+}
+
+// The text of one page (from 1), laid out as on the page.
+inline QString MvPdfPageText(const QString& pdf, int page)
+{
+    return MvRunTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+}
+
+// The words of each page, in reading order.
+inline std::vector<QStringList> MvPdfWords(const QString& pdf)
+{
+    std::vector<QStringList> pages;
+    const int count = MvPdfPages(pdf);
+    for (int page = 1; page <= count; ++page)
+        pages.push_back(MvPdfPageText(pdf, page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    return pages;
+}
