@@ -7,7 +7,8 @@ MvToolColorButton::MvToolColorButton(const QString& textLabel, const QString& gr
                                      const char* slot, QToolBar* parent, const char* name)
     : QToolButton(parent)
 {
-    setText(textLabel);
+    // The label is shown as the tool tip only: a button without an icon
+    // would show it in place of the bar.
     setToolTip(textLabel);
     if (!groupText.isEmpty())
         setStatusTip(groupText);

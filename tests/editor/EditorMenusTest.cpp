@@ -278,6 +278,9 @@ TEST_F(EditorMenus, ToolbarsTheirControlsAndHowTheyStart)
     EXPECT_FALSE(window.m_pBorderColorBar->IsTransparent());
     EXPECT_EQ(window.m_pBgdColorBar->Color(), QColor(255, 255, 255));
     EXPECT_FALSE(window.m_pBgdColorBar->IsTransparent());
+    // A bar, not its label: as wide as the buttons beside it.
+    for (MvToolColorButton* bar : {window.m_pBorderColorBar, window.m_pBgdColorBar})
+        EXPECT_LE(bar->width(), window.m_pBtnBorderColor->width()) << bar->objectName().toStdString();
     QStringList widths;
     for (int i = 0; i < window.m_oLineSize->count(); ++i)
         widths << window.m_oLineSize->itemText(i);
