@@ -280,7 +280,8 @@ TEST_F(EditorMenus, ToolbarsTheirControlsAndHowTheyStart)
     EXPECT_FALSE(window.m_pBgdColorBar->IsTransparent());
     // A bar, not its label: as wide as the buttons beside it.
     for (MvToolColorButton* bar : {window.m_pBorderColorBar, window.m_pBgdColorBar})
-        EXPECT_LE(bar->width(), window.m_pBtnBorderColor->width()) << bar->objectName().toStdString();
+        EXPECT_LE(bar->sizeHint().width(), window.m_pBtnBorderColor->sizeHint().width())
+            << bar->objectName().toStdString();
     QStringList widths;
     for (int i = 0; i < window.m_oLineSize->count(); ++i)
         widths << window.m_oLineSize->itemText(i);
