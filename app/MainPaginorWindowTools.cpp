@@ -31,6 +31,25 @@ void ShowColor(MvToolColorButton* bar, const MvColor& color)
         bar->SetColor(color.Color.ToQColor(), color.IsTransparent.value);
 }
 
+// The colour dialog started on the attribute's colour. A colour chosen
+// replaces it, its transparency kept; false on cancel.
+bool ChooseColorOf(MvColor& color, QWidget* parent)
+{
+    const QColor chosen = QColorDialog::getColor(color.Color.ToQColor(), parent);
+    if (!chosen.isValid())
+        return false;
+    color.Color = MvQColor(chosen);
+    return true;
+}
+
+// The attribute's transparency turned over, and its toggle button with it.
+void ToggleTransparency(MvColor& color, QToolButton* toggle)
+{
+    color.IsTransparent.value = !color.IsTransparent.value;
+    if (toggle)
+        toggle->setChecked(color.IsTransparent.value);
+}
+
 }  // namespace
 
 // Tools
@@ -185,11 +204,8 @@ void MainPaginorWindow::FontColor()
 
 void MainPaginorWindow::FontBgdColor()
 {
-    const QColor chosen = QColorDialog::getColor(g_FontBgdColor.Color.ToQColor(), this);
-    if (!chosen.isValid())
-        return;
-    g_FontBgdColor.Color = MvQColor(chosen);
-    FontBgdColorTr();
+    if (ChooseColorOf(g_FontBgdColor, this))
+        FontBgdColorTr();
 }
 
 void MainPaginorWindow::FontBgdColorTr()
@@ -249,18 +265,13 @@ void MainPaginorWindow::ApplyAlignment()
 
 void MainPaginorWindow::LineColor()
 {
-    const QColor chosen = QColorDialog::getColor(g_LineColor.Color.ToQColor(), this);
-    if (!chosen.isValid())
-        return;
-    g_LineColor.Color = MvQColor(chosen);
-    LineColorChange();
+    if (ChooseColorOf(g_LineColor, this))
+        LineColorChange();
 }
 
 void MainPaginorWindow::LineColorTr()
 {
-    g_LineColor.IsTransparent.value = !g_LineColor.IsTransparent.value;
-    if (m_pBtnBorderTransparent)
-        m_pBtnBorderTransparent->setChecked(g_LineColor.IsTransparent.value);
+    ToggleTransparency(g_LineColor, m_pBtnBorderTransparent);
     LineColorChange();
 }
 
@@ -273,18 +284,13 @@ void MainPaginorWindow::LineColorChange()
 
 void MainPaginorWindow::LineBgdColor()
 {
-    const QColor chosen = QColorDialog::getColor(g_BgdColor.Color.ToQColor(), this);
-    if (!chosen.isValid())
-        return;
-    g_BgdColor.Color = MvQColor(chosen);
-    LineBgdColorChange();
+    if (ChooseColorOf(g_BgdColor, this))
+        LineBgdColorChange();
 }
 
 void MainPaginorWindow::LineBgdColorTr()
 {
-    g_BgdColor.IsTransparent.value = !g_BgdColor.IsTransparent.value;
-    if (m_pBtnBgdTransparent)
-        m_pBtnBgdTransparent->setChecked(g_BgdColor.IsTransparent.value);
+    ToggleTransparency(g_BgdColor, m_pBtnBgdTransparent);
     LineBgdColorChange();
 }
 

@@ -12,8 +12,6 @@
 #include "MvReportProgramRun.h"
 
 #include <QImage>
-#include <QRadioButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -95,16 +93,7 @@ TEST_F(DesignSession, DesignedWithTheMouseAndKeysAndPrintedByMvexe)
 
     // The data come from a file: the report attributes, reached by their key.
     MvModalAnswer attributes([](QWidget* box) {
-        auto* file = box->findChild<QRadioButton*>(QStringLiteral("m_pCtrlRadioButtonFile"));
-        auto* tabs = box->findChild<QTabWidget*>(QStringLiteral("m_pCtrlTab"));
-        if (!file || !tabs)
-            return false;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->widget(i)->isAncestorOf(file))
-                tabs->setCurrentIndex(i);
-        }
-        QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(6, file->height() / 2));
-        return MvModalAnswer::Press(QStringLiteral("Ok"))(box);
+        return ClickRadioOnItsPage(box, "m_pCtrlRadioButtonFile") && MvModalAnswer::Press(QStringLiteral("Ok"))(box);
     });
     Press(Qt::Key_F9, Qt::ShiftModifier);
     ASSERT_TRUE(attributes.Wait());

@@ -9,9 +9,7 @@
 #include "MvObjectStream.h"
 
 #include <QFileInfo>
-#include <QRadioButton>
 #include <QStatusBar>
-#include <QTabWidget>
 
 namespace {
 
@@ -388,16 +386,7 @@ TEST_F(EditorFile, ReportMenuReachesTheScriptEditorTheTestRunAndTheAttributes)
         name = box->objectName();
         if (auto* file = box->findChild<QLineEdit*>(QStringLiteral("m_pCtrlRepFileName")))
             shownBaseName = file->text();
-        auto* landscape = box->findChild<QRadioButton*>(QStringLiteral("m_oLandscape"));
-        auto* tabs = box->findChild<QTabWidget*>(QStringLiteral("m_pCtrlTab"));
-        if (!landscape || !tabs)
-            return false;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->widget(i)->isAncestorOf(landscape))
-                tabs->setCurrentIndex(i);
-        }
-        QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(6, landscape->height() / 2));
-        return MvModalAnswer::Press(QStringLiteral("Ok"))(box);
+        return ClickRadioOnItsPage(box, "m_oLandscape") && MvModalAnswer::Press(QStringLiteral("Ok"))(box);
     });
     Press(Qt::Key_F9, Qt::ShiftModifier);
     ASSERT_TRUE(attributes.Wait());

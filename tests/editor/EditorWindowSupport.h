@@ -13,28 +13,17 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 class EditorWindowTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        // A steady caret: it does not blink while pixels are compared.
-        m_iFlashTime = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-    }
     void TearDown() override
     {
         WindowTest::TearDown();
-        QApplication::setCursorFlashTime(m_iFlashTime);
-        g_FontName = m_sFontName;
-        g_FontStyle = m_sFontStyle;
-        g_FontSize = m_iFontSize;
-        g_FontColor = m_oFontColor;
-        g_FontBgdColor = m_oFontBgdColor;
         g_TextAlign = 0;
         g_LineColor = MvColor(QColor(0, 0, 0), false);
         g_BgdColor = MvColor(QColor(255, 255, 255), false);
@@ -111,14 +100,7 @@ protected:
     void TypeOnCanvas(const QString& text) { QTest::keyClicks(View().viewport(), text); }
 
     // The menu of the menu bar with that title, and its item with that text.
-    QMenu* MenuNamed(const QString& title)
-    {
-        for (QAction* action : Window().menuBar()->actions()) {
-            if (action->menu() && action->text() == title)
-                return action->menu();
-        }
-        return nullptr;
-    }
+    QMenu* MenuNamed(const QString& title) { return ::MenuNamed(Window(), title); }
     QAction* MenuItem(QMenu* menu, const QString& text)
     {
         if (!menu)
@@ -133,12 +115,7 @@ protected:
     MvEditorVariant m_Editor;
 
 private:
-    int m_iFlashTime = 0;
-    QString m_sFontName = g_FontName;
-    QString m_sFontStyle = g_FontStyle;
-    int m_iFontSize = g_FontSize;
-    QColor m_oFontColor = g_FontColor;
-    MvColor m_oFontBgdColor = g_FontBgdColor;
+    TypingGlobalsGuard m_Typing;
 };
 
 // Answers a colour dialog with the colour given, or cancels it for an invalid one.
@@ -153,4 +130,22 @@ inline MvModalAnswer::Action ChooseColor(const QColor& color)
         dialog->setCurrentColor(color);
         return MvModalAnswer::Press(QDialogButtonBox::AcceptRole)(box);
     };
+}
+
+// Clicks a radio button of a tabbed dialog, its page chosen first as the
+// user would; false when the dialog has no such button.
+inline bool ClickRadioOnItsPage(QWidget* dialog, const char* name)
+{
+    auto* radio = dialog->findChild<QRadioButton*>(QString::fromLatin1(name));
+    if (!radio)
+        return false;
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(radio))
+                tabs->setCurrentIndex(i);
+        }
+    }
+    // A radio button takes clicks on its indicator and label, at its left.
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    return radio->isChecked();
 }

@@ -1,11 +1,11 @@
 // The real bin/mvedit on a real X server: the example invoice on its design
 // page under the designer's toolbars, and Ctrl+Q ending it.
-#include "EditorWindowSupport.h"
-#include "MvXProgram.h"
-#include "MvXServer.h"
-#include "MvXWindow.h"
+#include "../app/XWindowTestSupport.h"
 
+#include <QFileInfo>
 #include <QImage>
+
+#include <functional>
 
 namespace {
 
@@ -13,18 +13,7 @@ const QString kMvedit = BuildPath(QStringLiteral("bin/mvedit"));
 const QString kInvoice = BuildPath(QStringLiteral("examples/applications/invoice/reports/invoice.mvr"));
 const QSize kWindowSize(1500, 1100);
 
-class EditorXWindow : public WindowTest
-{
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!m_X.Start())
-            GTEST_SKIP() << m_X.Error().toStdString();
-    }
-
-    MvXServer m_X;
-};
+using EditorXWindow = XWindowTest;
 
 int Count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>& match)
 {
@@ -40,11 +29,8 @@ int Count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>
 TEST_F(EditorXWindow, OpensTheExampleInvoiceUnderItsToolbars)
 {
     MvXProgram editor;
-    ASSERT_TRUE(editor.Start(m_X, {kMvedit, kInvoice}, "mvedit")) << editor.Report().toStdString();
-    MvXWindow window = MvXWindow::Find(m_X, editor.Pid(), QStringLiteral("^Paginor$"));
-    ASSERT_TRUE(window.IsValid()) << window.Error().toStdString() << "\n" << editor.Report().toStdString();
-    ASSERT_TRUE(window.Move(QPoint(0, 0))) << window.Error().toStdString();
-    ASSERT_TRUE(window.Resize(kWindowSize)) << window.Error().toStdString();
+    MvXWindow window = StartWindow(editor, {kMvedit, kInvoice}, "mvedit", kWindowSize);
+    ASSERT_TRUE(window.IsValid());
 
     const QRect bars(0, 20, kWindowSize.width(), 50);
     const QRect below(0, 80, kWindowSize.width(), kWindowSize.height() - 110);
