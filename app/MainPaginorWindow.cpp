@@ -104,13 +104,20 @@ QToolBar* MainPaginorWindow::AddFileBar()
 QToolButton* MainPaginorWindow::AddFileButton(const QPixmap& image, const char* text, const char* name,
                                               const QString& whatsThis)
 {
-    auto* button = new QToolButton(m_pFileBar);
+    return AddToolButton(m_pFileBar, image, text, name, whatsThis);
+}
+
+QToolButton* MainPaginorWindow::AddToolButton(QToolBar* bar, const QPixmap& image, const char* text,
+                                              const char* name, const QString& whatsThis)
+{
+    auto* button = new QToolButton(bar);
     button->setIcon(QIcon(image));
     button->setText(LocalToQString(text));
     button->setToolTip(LocalToQString(text));
     button->setObjectName(LocalToQString(name));
-    button->setWhatsThis(whatsThis);
-    m_pFileBar->addWidget(button);
+    if (!whatsThis.isEmpty())
+        button->setWhatsThis(whatsThis);
+    bar->addWidget(button);
     return button;
 }
 
@@ -148,12 +155,4 @@ void MainPaginorWindow::About()
 {
     MvMervanAbout about(this, nullptr, true);
     about.exec();
-}
-
-void MainPaginorWindow::SyncFontCombos() { m_rVariant.SyncFontCombos(*this); }
-
-void MainPaginorWindow::EditSelectedObject()
-{
-    // The object attributes dialog opens here; it is not built yet, and the
-    // viewer never selects an object.
 }

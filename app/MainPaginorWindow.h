@@ -6,13 +6,17 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class MvPageContext;
 class MvPaginorView;
 class MvProgramVariant;
+class MvToolColorButton;
 class QAction;
 class QCloseEvent;
+class QComboBox;
+class QCursor;
 class QKeySequence;
 class QMenu;
 class QPixmap;
@@ -25,11 +29,57 @@ class QToolButton;
 using MvReportLoader = MvLoadOutcome (*)(MvPaginorView& view, const QString& reportPath,
                                          const QString& programPath);
 
+// The window's controls that only the designer builds: its variant makes
+// them while the window is built, as Qt children of the window. In the
+// viewer they stay null, and none of its menus reaches a command that uses
+// them.
+struct MvDesignControls
+{
+    QToolBar* m_pOperationsBar = nullptr;
+    QToolBar* m_pGdiBar = nullptr;
+    QToolBar* m_pAlignBar = nullptr;
+    QToolBar* m_pLineBar = nullptr;
+    QComboBox* m_oFontName = nullptr;
+    QComboBox* m_oFontSize = nullptr;
+    QComboBox* m_oFontStyle = nullptr;
+    QComboBox* m_oLineSize = nullptr;
+    QComboBox* m_oLineStyle = nullptr;
+    // The drawing tools' toggle buttons.
+    QToolButton* m_pBtnComplex = nullptr;
+    QToolButton* m_pBtnSelectObject = nullptr;
+    QToolButton* m_pBtnSelectObjects = nullptr;
+    QToolButton* m_pBtnText = nullptr;
+    QToolButton* m_pBtnEditText = nullptr;
+    QToolButton* m_pBtnPicture = nullptr;
+    QToolButton* m_pBtnLine = nullptr;
+    QToolButton* m_pBtnRectangle = nullptr;
+    QToolButton* m_pBtnCircle = nullptr;
+    QToolButton* m_pBtnBarcode = nullptr;
+    QToolButton* m_pBtnPageNumber = nullptr;
+    // Text alignment: exactly one of them is on.
+    QToolButton* m_pBtnAlignLeft = nullptr;
+    QToolButton* m_pBtnAlignCenter = nullptr;
+    QToolButton* m_pBtnAlignRight = nullptr;
+    QToolButton* m_pBtnAlignJustify = nullptr;
+    QToolButton* m_pBtnBorderColor = nullptr;
+    QToolButton* m_pBtnBorderTransparent = nullptr;
+    QToolButton* m_pBtnBgdColor = nullptr;
+    QToolButton* m_pBtnBgdTransparent = nullptr;
+    MvToolColorButton* m_pBorderColorBar = nullptr;
+    MvToolColorButton* m_pBgdColorBar = nullptr;
+    QMenu* m_pZoomMenu = nullptr;
+    QMenu* m_pViewMenu = nullptr;
+    // The menu items of the zoom steps 50, 100, 200, ..., 800 %; the
+    // designer's menu has the first five, the others stay null.
+    std::array<QAction*, 9> m_aZoomItemIds{};
+    QAction* m_iDirectPointsItem = nullptr;
+};
+
 // The main window of the viewer and the designer: the canvas in the middle,
 // the printer, the menus and toolbars, the open report's path and the
 // refresh timer. Its slots are the user's commands. Where the two programs
 // differ it asks the program's MvProgramVariant.
-class MainPaginorWindow : public QMainWindow, public MvCanvasHost
+class MainPaginorWindow : public QMainWindow, public MvCanvasHost, public MvDesignControls
 {
     Q_OBJECT
 
@@ -66,6 +116,9 @@ public:
     QToolBar* AddFileBar();
     QToolButton* AddFileButton(const QPixmap& image, const char* text, const char* name,
                                const QString& whatsThis);
+    // A tool button at the end of a toolbar; its text label is its tool tip.
+    QToolButton* AddToolButton(QToolBar* bar, const QPixmap& image, const char* text, const char* name,
+                               const QString& whatsThis = QString());
     QAction* AddMenuItem(QMenu* menu, const QPixmap& icon, const char* text, const QKeySequence& key,
                          const QString& whatsThis = QString());
     static QString OpenWhatsThis();
@@ -93,7 +146,20 @@ public:
     // or from nowhere, and a script that makes new data on every run.
     static bool RefreshAllowed();
 
-    // What the canvas asks of its window.
+    // The tool and attribute commands' helpers (MainPaginorWindowTools.cpp).
+    // Every tool button but the one given is switched off.
+    void ReleaseToolButtons(QToolButton* keep);
+    // The font combos refilled for g_FontName, and g_FontStyle and
+    // g_FontSize set from their first items.
+    void FillFontStyles();
+    void FillFontSizes();
+    void CheckAlignButton(QToolButton* button);
+    void ApplyAlignment();
+    // The zoom item given carries the check mark, no other one does.
+    void CheckZoomItem(QAction* item);
+
+    // What the canvas asks of its window: the font controls show the current
+    // font globals; the object attributes dialog for the selected object.
     void SyncFontCombos() override;
     void EditSelectedObject() override;
 
@@ -112,6 +178,65 @@ public slots:
     void RefreshInterval();
     void timeout();
 
+    // The designer's tool and attribute commands.
+    void SelectObject();
+    void SelectObjects();
+    void CreateComplex();
+    void CreateText();
+    void EditText();
+    void Picture();
+    void Line();
+    void Rectangle();
+    void Circle();
+    void Barcode();
+    void PageNumber();
+    void Attributes();
+    // The menu forms of the tools: the tool's button is switched on first.
+    void SelectObjectExt();
+    void SelectObjectsExt();
+    void CreateComplexExt();
+    void CreateTextExt();
+    void EditTextExt();
+    void PictureExt();
+    void LineExt();
+    void RectangleExt();
+    void CircleExt();
+    void BarcodeExt();
+    void PageNumberExt();
+    void WindowSize50();
+    void WindowSize100();
+    void WindowSize200();
+    void WindowSize300();
+    void WindowSize400();
+    void WindowSize500();
+    void WindowSize600();
+    void WindowSize700();
+    void WindowSize800();
+    void DirectPoints();
+    void FontColor();
+    void FontBgdColorTr();
+    void FontBgdColor();
+    void FontNameChannged(int);
+    void FontSizeChannged(int);
+    void FontStyleChannged(int);
+    void AlignLeft();
+    void AlignCenter();
+    void AlignRight();
+    void AlignJusty();
+    void LineColor();
+    void LineColorTr();
+    void LineColorChange();
+    void LineBgdColor();
+    void LineBgdColorTr();
+    void LineBgdColorChange();
+    void LineSizeChannged(int);
+    void LineStyleChannged(int);
+    void EditFunctions();
+    void CopyClipboard();
+    void PasteClipboard();
+    void Undo();
+    void Redo();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -121,6 +246,12 @@ private:
     bool PrintReport(QPrinter& printer);
     // Collects the test runs that have ended, until none is left.
     void ReapTestRuns();
+    // A tool button was clicked: its tool when it is on, no tool when it is off.
+    void ToolToggled(QToolButton* button, const QCursor& cursor, int mode);
+    void ToolFromMenu(QToolButton* button, void (MainPaginorWindow::*tool)());
+    void SetZoom(int step, float zoom);
+    // The focus back to the canvas after a combo took it.
+    void FocusCanvas();
 
     MvProgramVariant& m_rVariant;
     // Children of the window.

@@ -139,7 +139,7 @@ void MainPaginorWindow::ClearReport()
     m_oReportPath.clear();
     g_Zoom = 1.0f;
     m_pView->ClearObjects();
-    m_rVariant.ZoomReset(*this);
+    CheckZoomItem(m_aZoomItemIds[1]);
     m_pView->ZoomChanged();
 }
 

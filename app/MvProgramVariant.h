@@ -33,9 +33,4 @@ public:
     // it was not saved.
     virtual bool Save(MainPaginorWindow& window) = 0;
     virtual void CloseEvent(MainPaginorWindow& window, QCloseEvent& event) = 0;
-
-    // The canvas changed the current font globals: show them in the font controls.
-    virtual void SyncFontCombos(MainPaginorWindow&) {}
-    // A new report starts at 100 %: show that in the zoom controls.
-    virtual void ZoomReset(MainPaginorWindow&) {}
 };

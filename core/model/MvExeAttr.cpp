@@ -1,10 +1,11 @@
 #include "MvExeAttr.h"
 
+#include "MvHelpers.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
 
-#include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <array>
 
@@ -190,13 +191,31 @@ QString MvExeAttr::ParameterDescription(int id)
 
 bool MvExeAttr::WriteTextFile(const QString& path, const QString& text)
 {
-    QFile file(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << text;
-    out.flush();
-    file.close();
-    return true;
+    const QByteArray bytes = text.toUtf8();
+    // Flushed before the commit, which would otherwise keep a file cut short.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString MvExeAttr::ScriptFilePath(const QString& reportPath) const
+{
+    const QFileInfo info(reportPath);
+    return info.absolutePath() + QStringLiteral("//") + info.baseName() + QLatin1Char('.') + ScrExt.value;
+}
+
+bool MvExeAttr::WriteScriptFile(const QString& reportPath) const
+{
+    // Refused as a run refuses it.
+    if (!IsPlainNamePart(ScrExt.value))
+        return false;
+    const QString path = ScriptFilePath(reportPath);
+    if (!QFileInfo::exists(path))
+        return true;
+    return WriteTextFile(path, ScriptBefore.value);
 }

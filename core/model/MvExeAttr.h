@@ -43,8 +43,17 @@ public:
     std::list<MvRaportParameter>& Parameters() { return m_Parameters; }
     const std::list<MvRaportParameter>& Parameters() const { return m_Parameters; }
 
-    // Writes the text as UTF-8 into the file; false only when it cannot be opened.
+    // Writes the text as UTF-8 into the file, replacing the old file only
+    // when the whole text was written; false when it was not.
     static bool WriteTextFile(const QString& path, const QString& text);
+
+    // The designer's script file of a report: beside the report, whatever
+    // ScrInSub says (the run's may lie in the report's sub-folder).
+    QString ScriptFilePath(const QString& reportPath) const;
+    // Rewrites that file with ScriptBefore when it exists; the designer never
+    // creates one. False when it could not be written, or when ScrExt would
+    // name another folder.
+    bool WriteScriptFile(const QString& reportPath) const;
 
     MvString ExeSrcFile;
     MvString ScrExt;

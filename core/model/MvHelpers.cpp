@@ -58,3 +58,8 @@ int DecrementIfPositive(int value)
 {
     return value > 0 ? value - 1 : value;
 }
+
+bool IsPlainNamePart(const QString& part)
+{
+    return !part.contains(QLatin1Char('/')) && !part.contains(QLatin1Char('\\')) && !part.contains(QChar(0));
+}

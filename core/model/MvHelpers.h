@@ -19,3 +19,6 @@ QRect NormalizeAndGrowRect(const QRect& rect);
 // Widens a rectangle thinner than 30 units by 30 on both sides of that direction.
 void WidenThinRect(QRect& rect);
 int DecrementIfPositive(int value);
+// A part of a file name taken from a report (an ending, a data file name)
+// that names no other folder: no slash, backslash or NUL in it.
+bool IsPlainNamePart(const QString& part);

@@ -2,6 +2,7 @@
 
 #include "MvCommunication.h"
 #include "MvExeAttr.h"
+#include "MvHelpers.h"
 #include "MvRaport.h"
 #include "MvRunChannels.h"
 #include "MvRunDiagnostics.h"
@@ -19,13 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A name taken from the report file must stay one file name inside the
-// report's folder.
-bool IsPlainNamePart(const QString& part)
-{
-    return !part.contains(QLatin1Char('/')) && !part.contains(QLatin1Char('\\')) && !part.contains(QChar(0));
-}
 
 QString DecodeUtf8(QIODevice& device)
 {

@@ -14,53 +14,6 @@
 
 namespace {
 
-struct MenuRow
-{
-    const char* text;  // nullptr: a separator
-    QKeySequence key;
-    bool icon;
-    QString whatsThis;
-};
-
-void ExpectMenu(QMenu* menu, const std::vector<MenuRow>& rows)
-{
-    ASSERT_NE(menu, nullptr);
-    const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), qsizetype(rows.size())) << menu->title().toStdString();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const MenuRow& row = rows[i];
-        QAction* action = actions[qsizetype(i)];
-        SCOPED_TRACE(row.text ? row.text : "separator");
-        if (!row.text) {
-            EXPECT_TRUE(action->isSeparator());
-            continue;
-        }
-        EXPECT_EQ(action->text(), QString::fromLatin1(row.text));
-        EXPECT_EQ(action->shortcut(), row.key);
-        EXPECT_EQ(!action->icon().isNull(), row.icon);
-        EXPECT_EQ(action->whatsThis(), row.whatsThis);
-    }
-}
-
-QMenu* MenuNamed(MainPaginorWindow& window, const QString& title)
-{
-    for (QAction* action : window.menuBar()->actions()) {
-        if (action->menu() && action->text() == title)
-            return action->menu();
-    }
-    return nullptr;
-}
-
-const QString kOpenText = QStringLiteral(
-    "<img source=\"fileopen\"> Click this button to open an existing raport <em>open file</em>. <br><br>You can "
-    "also select the <b>Open command</b> from the File menu.");
-const QString kSaveText = QStringLiteral(
-    "Click this button to save the report you are editing. If file not exist you will be prompted for file name. "
-    "\n\nYou can also select the Save command from the File menu.");
-const QString kPrintText = QStringLiteral(
-    "Click this button to print the report you are editing.\n\nYou can also select the Print command from the File "
-    "menu.");
-
 using MainWindow = WindowTest;
 
 QByteArray EnvironmentBytes(quint32 magic, const QFont& font, const QRect& rect)

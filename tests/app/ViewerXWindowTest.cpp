@@ -1,9 +1,6 @@
 // The real bin/mvview on a real X server: its window with the example
 // invoice, against the picture the canvas paints of the same report here.
-#include "MvXProgram.h"
-#include "MvXServer.h"
-#include "MvXWindow.h"
-#include "WindowTestSupport.h"
+#include "XWindowTestSupport.h"
 
 #include <QImage>
 
@@ -39,30 +36,15 @@ double DifferingShare(const QImage& a, const QImage& b)
     return double(differing) / (double(x.width()) * x.height());
 }
 
-class ViewerXWindow : public WindowTest
-{
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        if (!m_X.Start())
-            GTEST_SKIP() << m_X.Error().toStdString();
-    }
-
-    MvXServer m_X;
-};
+using ViewerXWindow = XWindowTest;
 
 }  // namespace
 
 TEST_F(ViewerXWindow, ShowsTheExampleInvoiceAsTheCanvasPaintsIt)
 {
     MvXProgram viewer;
-    ASSERT_TRUE(viewer.Start(m_X, {kMvview, kInvoice}, "mvview")) << viewer.Report().toStdString();
-    MvXWindow window = MvXWindow::Find(m_X, viewer.Pid(), QStringLiteral("^Paginor$"));
-    ASSERT_TRUE(window.IsValid()) << window.Error().toStdString() << "\n" << viewer.Report().toStdString();
-    // No window manager: the test sizes it.
-    ASSERT_TRUE(window.Move(QPoint(0, 0))) << window.Error().toStdString();
-    ASSERT_TRUE(window.Resize(kWindowSize)) << window.Error().toStdString();
+    MvXWindow window = StartWindow(viewer, {kMvview, kInvoice}, "mvview", kWindowSize);
+    ASSERT_TRUE(window.IsValid());
 
     // The canvas's own picture of the invoice, painted by the same window on
     // the same display (its screen sets the scale, its fonts the letters).
@@ -138,11 +120,8 @@ TEST_F(ViewerXWindow, FailedExchangeShowsNoWindow)
 TEST_F(ViewerXWindow, TwoArgumentsGiveAnEmptyWindow)
 {
     MvXProgram viewer;
-    ASSERT_TRUE(viewer.Start(m_X, {kMvview, kInvoice, kInvoice}, "mvview")) << viewer.Report().toStdString();
-    MvXWindow window = MvXWindow::Find(m_X, viewer.Pid(), QStringLiteral("^Paginor$"));
-    ASSERT_TRUE(window.IsValid()) << window.Error().toStdString() << "\n" << viewer.Report().toStdString();
-    ASSERT_TRUE(window.Move(QPoint(0, 0))) << window.Error().toStdString();
-    ASSERT_TRUE(window.Resize(kWindowSize)) << window.Error().toStdString();
+    MvXWindow window = StartWindow(viewer, {kMvview, kInvoice, kInvoice}, "mvview", kWindowSize);
+    ASSERT_TRUE(window.IsValid());
     // A blank page: nothing dark inside its frame, where the invoice has its title.
     const QRect inside(80, 130, 600, 500);
     int dark = -1;

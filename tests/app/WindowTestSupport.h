@@ -163,6 +163,54 @@ inline MvModalAnswer::Action TypeFileNameThen(const QString& name, MvModalAnswer
     };
 }
 
+// The menus' rows as a test expects them, and the texts they share.
+struct MenuRow
+{
+    const char* text;  // nullptr: a separator
+    QKeySequence key;
+    bool icon;
+    QString whatsThis;
+};
+
+inline void ExpectMenu(QMenu* menu, const std::vector<MenuRow>& rows)
+{
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(rows.size())) << menu->title().toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MenuRow& row = rows[i];
+        QAction* action = actions[qsizetype(i)];
+        SCOPED_TRACE(row.text ? row.text : "separator");
+        if (!row.text) {
+            EXPECT_TRUE(action->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(action->text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(action->shortcut(), row.key);
+        EXPECT_EQ(!action->icon().isNull(), row.icon);
+        EXPECT_EQ(action->whatsThis(), row.whatsThis);
+    }
+}
+
+inline QMenu* MenuNamed(MainPaginorWindow& window, const QString& title)
+{
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+inline const QString kOpenText = QStringLiteral(
+    "<img source=\"fileopen\"> Click this button to open an existing raport <em>open file</em>. <br><br>You can "
+    "also select the <b>Open command</b> from the File menu.");
+inline const QString kSaveText = QStringLiteral(
+    "Click this button to save the report you are editing. If file not exist you will be prompted for file name. "
+    "\n\nYou can also select the Save command from the File menu.");
+inline const QString kPrintText = QStringLiteral(
+    "Click this button to print the report you are editing.\n\nYou can also select the Print command from the File "
+    "menu.");
+
 // The installation of a test: a registry naming a folder of its own as the
 // installation and log directory, a ready event of its own, the event log in
 // a file, the run driver's exchange, and the report globals put back after.

@@ -108,3 +108,30 @@ struct GlobalsGuard
     MvPaper paper;
     MvExeAttr attributes;
 };
+
+// The toolbar's font globals put back after a test of typing, and a caret
+// that does not blink meanwhile, so that pixels can be compared.
+class TypingGlobalsGuard
+{
+public:
+    TypingGlobalsGuard() { QApplication::setCursorFlashTime(0); }
+    ~TypingGlobalsGuard()
+    {
+        QApplication::setCursorFlashTime(m_iFlashTime);
+        g_FontName = m_sFontName;
+        g_FontStyle = m_sFontStyle;
+        g_FontSize = m_iFontSize;
+        g_FontColor = m_oFontColor;
+        g_FontBgdColor = m_oFontBgdColor;
+    }
+    TypingGlobalsGuard(const TypingGlobalsGuard&) = delete;
+    TypingGlobalsGuard& operator=(const TypingGlobalsGuard&) = delete;
+
+private:
+    int m_iFlashTime = QApplication::cursorFlashTime();
+    QString m_sFontName = g_FontName;
+    QString m_sFontStyle = g_FontStyle;
+    int m_iFontSize = g_FontSize;
+    QColor m_oFontColor = g_FontColor;
+    MvColor m_oFontBgdColor = g_FontBgdColor;
+};

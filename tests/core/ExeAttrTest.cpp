@@ -1,4 +1,5 @@
 #include "MvExeAttr.h"
+#include "MvFileSizeLimit.h"
 #include "MvTypeRegistry.h"
 #include "MvTypeTable.h"
 #include "ObjectBytes.h"
@@ -320,7 +321,7 @@ TEST_F(ExeAttrTest, LookUpsByNameAndById)
     EXPECT_EQ(attributes.ParameterType(7), QStringLiteral(""));
 }
 
-TEST_F(ExeAttrTest, WriteTextFileWritesUtf8AndReportsAnUnopenableFile)
+TEST_F(ExeAttrTest, WriteTextFileWritesUtf8AndKeepsTheOldFileWhenItCannot)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -333,6 +334,16 @@ TEST_F(ExeAttrTest, WriteTextFileWritesUtf8AndReportsAnUnopenableFile)
     const QString missing = dir.filePath(QStringLiteral("no/such/dir/script.pl"));
     EXPECT_FALSE(MvExeAttr::WriteTextFile(missing, QStringLiteral("x")));
     EXPECT_FALSE(QFile::exists(missing));
+
+    // A disk that fills halfway keeps the old file whole.
+    {
+        MvFileSizeLimit limit(100);
+        EXPECT_FALSE(MvExeAttr::WriteTextFile(path, QString(200, QLatin1Char('x'))));
+    }
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("print \"\xc3\xa9\";\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"script.pl"});
 }
 
 TEST_F(ExeAttrTest, FactoryMakesTheNewClasses)

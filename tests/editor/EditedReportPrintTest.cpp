@@ -5,6 +5,7 @@
 #include "DesignerTestSupport.h"
 
 #include "MvPageNumber.h"
+#include "MvPdfText.h"
 #include "MvText.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -33,18 +33,11 @@ struct Word
 // The words of page 1 by text, their boxes in millimetres.
 std::multimap<QString, Word> PageWords(const QString& pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    process.waitForFinished(30000);
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    const QRegularExpression word(
-        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
     std::multimap<QString, Word> words;
     constexpr double mmPerPoint = 25.4 / 72.0;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.emplace(m.captured(3), Word{m.captured(1).toDouble() * mmPerPoint,
-                                          m.captured(2).toDouble() * mmPerPoint});
+    for (const MvPdfWord& w : MvPdfWordBoxes(pdf)) {
+        if (w.page == 1)
+            words.emplace(w.text, Word{w.box.top() * mmPerPoint, w.box.bottom() * mmPerPoint});
     }
     return words;
 }

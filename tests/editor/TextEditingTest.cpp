@@ -1,6 +1,8 @@
 // In-place text editing on a designer's canvas, driven by real mouse, key
 // and input-method events.
 
+#include "../canvas/CanvasTestSupport.h"
+
 #include "MvEditorPressHandler.h"
 #include "MvGuiGlobals.h"
 #include "MvPageContext.h"
@@ -86,9 +88,6 @@ protected:
     void SetUp() override
     {
         InitTypeRegistry();
-        // A steady caret: it does not blink while pixels are compared.
-        m_iFlashTime = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
         g_FontSize = 20;
         view = std::make_unique<MvPaginorView>(nullptr, std::make_unique<DesignPagePainter>(),
                                                std::make_unique<MvEditorPressHandler>());
@@ -111,12 +110,6 @@ protected:
     void TearDown() override
     {
         view.reset();
-        QApplication::setCursorFlashTime(m_iFlashTime);
-        g_FontName = m_sFontName;
-        g_FontStyle = m_sFontStyle;
-        g_FontSize = m_iFontSize;
-        g_FontColor = m_oFontColor;
-        g_FontBgdColor = m_oFontBgdColor;
         g_Modified = false;
         g_Zoom = 1.0f;
     }
@@ -211,12 +204,7 @@ protected:
     MvFontAttr* other = nullptr;
 
 private:
-    int m_iFlashTime = 0;
-    QString m_sFontName = g_FontName;
-    QString m_sFontStyle = g_FontStyle;
-    int m_iFontSize = g_FontSize;
-    QColor m_oFontColor = g_FontColor;
-    MvColor m_oFontBgdColor = g_FontBgdColor;
+    TypingGlobalsGuard m_Typing;
 };
 
 struct TypingCase

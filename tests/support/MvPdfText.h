@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -46,4 +47,32 @@ inline std::vector<QStringList> MvPdfWords(const QString& pdf)
     for (int page = 1; page <= count; ++page)
         pages.push_back(MvPdfPageText(pdf, page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
     return pages;
+}
+
+// One word of a page with its box in points from the page's top-left corner.
+struct MvPdfWord
+{
+    int page;  // from 1
+    QString text;
+    QRectF box;
+};
+
+// Every word of the file with its box, page by page, as pdftotext -bbox finds them.
+inline std::vector<MvPdfWord> MvPdfWordBoxes(const QString& pdf)
+{
+    const QString html = MvRunTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression pageOrWord(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<MvPdfWord> words;
+    int page = 0;
+    for (const QRegularExpressionMatch& m : pageOrWord.globalMatch(html)) {
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({page, m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
