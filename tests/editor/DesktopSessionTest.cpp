@@ -491,6 +491,9 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     EXPECT_NEAR(boxes[QStringLiteral("Page")].left(), 25 + 10, 1.5);
     EXPECT_NEAR(boxes[QStringLiteral("Page")].top(), 297 - 25 - 12 + 2, 2.0);
 
+    window.Screenshot(QStringLiteral("18-printed-editor"));
+    viewer.Screenshot(QStringLiteral("18-printed-viewer"));
+
     // Both end as a person ends them; nothing is left to ask about.
     ASSERT_TRUE(viewer.Key(QStringLiteral("ctrl+q")));
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+q")));
