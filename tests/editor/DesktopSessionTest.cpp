@@ -6,14 +6,12 @@
 // windows' pixels (their screenshots stay in the build tree), the saved file
 // read back by the object model and the PDF read back with poppler's tools.
 #include "../app/XWindowTestSupport.h"
+#include "EditorWindowSupport.h"
 
-#include "MvObjectStream.h"
-#include "MvPageContext.h"
 #include "MvPageNumber.h"
 #include "MvRaportParameter.h"
 #include "MvShapes.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -115,26 +113,6 @@ struct DesignPage
     }
 };
 
-// A report file read as it is stored: no exchange, no layout.
-struct StoredReport
-{
-    explicit StoredReport(const QString& path)
-    {
-        report.AttachObjects(std::make_unique<MvQtRapObjects>());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        MvObjectStream stream(&file, report.GetObjects(), &report, &context);
-        MvFileHeader header;
-        header.Read(*stream.GetDataStream());
-        read = header.IsValid() && report.ReadBinary(stream);
-    }
-    const MvRapObjectList& Objects() { return report.GetObjects()->Objects(); }
-
-    MvRaport report{QString(), QString()};
-    MvPageContext context;
-    bool read = false;
-};
 
 class DesktopSession : public XWindowTest
 {
@@ -379,7 +357,7 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
 
     // 8. Save As: the name typed into the file dialog's name field.
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+a")));
-    MvXWindow files = MvXWindow::FindNew(m_X, {window.Id()}, editor.Pid(), QString(), kLong);
+    MvXWindow files = MvXWindow::FindNew(m_X, {window.Id()}, editor.Pid(), QStringLiteral("^Save As$"), kLong);
     ASSERT_TRUE(files.IsValid()) << files.Error().toStdString();
     ASSERT_TRUE(files.Move(QPoint(100, 120)) && files.Focus()) << files.Error().toStdString();
     ASSERT_TRUE(files.Type(Path(QStringLiteral("session"))));
@@ -467,7 +445,7 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     // environment names.
     ASSERT_TRUE(viewer.Focus());
     ASSERT_TRUE(viewer.Key(QStringLiteral("ctrl+p")));
-    MvXWindow print = MvXWindow::FindNew(m_X, {viewer.Id()}, viewerPid, QString(), kLong);
+    MvXWindow print = MvXWindow::FindNew(m_X, {viewer.Id()}, viewerPid, QStringLiteral("^Print$"), kLong);
     ASSERT_TRUE(print.IsValid()) << print.Error().toStdString();
     ASSERT_TRUE(print.Move(QPoint(1300, 120)) && print.Focus()) << print.Error().toStdString();
     print.Screenshot(QStringLiteral("17-print-dialog"));
