@@ -14,17 +14,20 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        if (!m_X.Start())
+        if (!m_X.Start(ScreenSize()))
             GTEST_SKIP() << m_X.Error().toStdString();
     }
+
+    virtual QSize ScreenSize() const { return QSize(1600, 1200); }
 
     // Starts a program on the server and waits for its main window, which it
     // places at the screen's top-left corner at the size given (there is no
     // window manager to do it). An invalid window, with the failure noted,
-    // when it does not show.
-    MvXWindow StartWindow(MvXProgram& program, const QStringList& arguments, const QString& name, QSize size)
+    // when it does not show. extra adds to the program's environment.
+    MvXWindow StartWindow(MvXProgram& program, const QStringList& arguments, const QString& name, QSize size,
+                          const QProcessEnvironment& extra = QProcessEnvironment())
     {
-        if (!program.Start(m_X, arguments, name)) {
+        if (!program.Start(m_X, arguments, name, extra)) {
             ADD_FAILURE() << program.Report().toStdString();
             return MvXWindow();
         }

@@ -15,27 +15,6 @@ namespace {
 
 const QString kInvoice = BuildPath(QStringLiteral("examples/applications/invoice/reports/invoice.mvr"));
 
-// A report file read as it is stored: no exchange, no layout.
-struct StoredReport
-{
-    explicit StoredReport(const QString& path)
-    {
-        report.AttachObjects(std::make_unique<MvQtRapObjects>());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        MvObjectStream stream(&file, report.GetObjects(), &report, &context);
-        MvFileHeader header;
-        header.Read(*stream.GetDataStream());
-        read = header.IsValid() && report.ReadBinary(stream);
-    }
-    const MvRapObjectList& Objects() { return report.GetObjects()->Objects(); }
-
-    MvRaport report{QString(), QString()};
-    MvPageContext context;
-    bool read = false;
-};
-
 // Answers a box with one action and readies the answer to the box after it.
 MvModalAnswer::Action Then(MvModalAnswer::Action first, MvModalAnswer::Action next,
                            std::unique_ptr<MvModalAnswer>& nextAnswer)

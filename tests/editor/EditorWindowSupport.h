@@ -8,6 +8,8 @@
 #include "../canvas/CanvasTestSupport.h"
 
 #include "MvEditorVariant.h"
+#include "MvObjectStream.h"
+#include "MvPageContext.h"
 #include "MvScreenshots.h"
 #include "MvToolColorButton.h"
 
@@ -149,3 +151,24 @@ inline bool ClickRadioOnItsPage(QWidget* dialog, const char* name)
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
     return radio->isChecked();
 }
+
+// A report file read as it is stored: no exchange, no layout.
+struct StoredReport
+{
+    explicit StoredReport(const QString& path)
+    {
+        report.AttachObjects(std::make_unique<MvQtRapObjects>());
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        MvObjectStream stream(&file, report.GetObjects(), &report, &context);
+        MvFileHeader header;
+        header.Read(*stream.GetDataStream());
+        read = header.IsValid() && report.ReadBinary(stream);
+    }
+    const MvRapObjectList& Objects() { return report.GetObjects()->Objects(); }
+
+    MvRaport report{QString(), QString()};
+    MvPageContext context;
+    bool read = false;
+};

@@ -144,6 +144,9 @@ TEST_F(XServerTest, ProgramsThatShowNoWindowAreReported)
     const MvXWindow none = MvXWindow::Find(m_X, quiet.Pid(), QString(), 120000);
     EXPECT_FALSE(none.IsValid());
     EXPECT_EQ(none.Error(), QString("process %1 ended before it showed a window").arg(quiet.Pid()));
+    // The search sees it end as a zombie; its QProcess learns of the end a
+    // little later, on a busy machine only after some events.
+    ASSERT_TRUE(MvWaitUntil([&] { return !quiet.IsRunning(); }, 20000)) << quiet.Report().toStdString();
     EXPECT_TRUE(quiet.Report().contains("exited with code 0")) << quiet.Report().toStdString();
 
     MvXProgram missing;

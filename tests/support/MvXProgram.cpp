@@ -28,7 +28,8 @@ MvXProgram::MvXProgram() = default;
 
 MvXProgram::~MvXProgram() { Stop(); }
 
-bool MvXProgram::Start(const MvXServer& server, const QStringList& arguments, const QString& name)
+bool MvXProgram::Start(const MvXServer& server, const QStringList& arguments, const QString& name,
+                       const QProcessEnvironment& extra)
 {
     Stop();
     m_Arguments = arguments;
@@ -41,7 +42,9 @@ bool MvXProgram::Start(const MvXServer& server, const QStringList& arguments, co
     m_OutputPath = MvXServer::OutputDir() + "/" + name + ".stdout";
     m_ErrorPath = MvXServer::OutputDir() + "/" + name + ".stderr";
     m_Process = std::make_unique<QProcess>();
-    m_Process->setProcessEnvironment(server.Environment());
+    QProcessEnvironment environment = server.Environment();
+    environment.insert(extra);
+    m_Process->setProcessEnvironment(environment);
     m_Process->setStandardInputFile(QProcess::nullDevice());
     m_Process->setStandardOutputFile(m_OutputPath, QIODevice::Truncate);
     m_Process->setStandardErrorFile(m_ErrorPath, QIODevice::Truncate);

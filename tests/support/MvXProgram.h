@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,10 @@ public:
     MvXProgram(const MvXProgram&) = delete;
     MvXProgram& operator=(const MvXProgram&) = delete;
 
-    // arguments[0] is the program. False when it cannot be started.
-    bool Start(const MvXServer& server, const QStringList& arguments, const QString& name);
+    // arguments[0] is the program; extra adds to or replaces the server's
+    // environment. False when it cannot be started.
+    bool Start(const MvXServer& server, const QStringList& arguments, const QString& name,
+               const QProcessEnvironment& extra = QProcessEnvironment());
     // SIGTERM to its pid, SIGKILL after graceMs, then reaps it.
     void Stop(int graceMs = 5000);
 

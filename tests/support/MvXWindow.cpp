@@ -45,7 +45,34 @@ MvXWindow MvXWindow::FindByName(MvXServer& server, const QString& name, int time
     return Search(server, {"--name", name}, 0, timeoutMs);
 }
 
-MvXWindow MvXWindow::Search(MvXServer& server, const QStringList& criteria, qint64 pid, int timeoutMs)
+MvXWindow MvXWindow::FindNew(MvXServer& server, const QList<quint64>& known, qint64 pid, const QString& name,
+                             int timeoutMs)
+{
+    QStringList criteria;
+    if (pid)
+        criteria << "--pid" << QString::number(pid);
+    criteria << "--name" << (name.isEmpty() ? QStringLiteral(".*") : name);
+    return Search(server, criteria, pid, timeoutMs, known);
+}
+
+QList<quint64> MvXWindow::Visible(MvXServer& server, qint64 pid)
+{
+    QStringList arguments{"search", "--all", "--onlyvisible"};
+    if (pid)
+        arguments << "--pid" << QString::number(pid);
+    else
+        arguments << "--name" << ".*";
+    QString found;
+    QList<quint64> ids;
+    // xdotool ends with 1 when it finds nothing.
+    server.Run("xdotool", arguments, &found);
+    for (const QString& id : found.split('\n', Qt::SkipEmptyParts))
+        ids << id.toULongLong();
+    return ids;
+}
+
+MvXWindow MvXWindow::Search(MvXServer& server, const QStringList& criteria, qint64 pid, int timeoutMs,
+                            const QList<quint64>& known)
 {
     // Polled rather than --sync, which would wait for ever.
     MvXWindow window;
@@ -53,17 +80,23 @@ MvXWindow MvXWindow::Search(MvXServer& server, const QStringList& criteria, qint
     QString found;
     bool ended = false;
     const QStringList arguments = QStringList{"search", "--all", "--onlyvisible"} + criteria;
+    const auto first = [&] {
+        for (const QString& id : found.split('\n', Qt::SkipEmptyParts))
+            if (!known.contains(id.toULongLong()))
+                return id.toULongLong();
+        return quint64(0);
+    };
     MvWaitUntil(
         [&] {
             ended = pid && !IsAlive(pid);
-            return ended || (server.Run("xdotool", arguments, &found) && !found.trimmed().isEmpty());
+            return ended || (server.Run("xdotool", arguments, &found) && first() != 0);
         },
         timeoutMs, 50);
     if (ended) {
         window.m_Error = QString("process %1 ended before it showed a window").arg(pid);
         return window;
     }
-    window.m_Id = found.split('\n', Qt::SkipEmptyParts).value(0).toULongLong();
+    window.m_Id = first();
     if (!window.m_Id)
         window.m_Error = "no visible window for xdotool " + arguments.join(' ') + " within "
                          + QString::number(timeoutMs) + " ms";
@@ -80,6 +113,22 @@ bool MvXWindow::Xdotool(const QStringList& arguments, QString* output) const
         return true;
     m_Error = m_pServer->Error();
     return false;
+}
+
+bool MvXWindow::IsShown() const
+{
+    if (!IsValid())
+        return false;
+    // xwininfo fails for a destroyed window: not shown either.
+    QString info;
+    return m_pServer->Run("xwininfo", {"-id", QString::number(m_Id)}, &info)
+           && info.contains("Map State: IsViewable");
+}
+
+qint64 MvXWindow::Pid() const
+{
+    QString pid;
+    return Xdotool({"getwindowpid", QString::number(m_Id)}, &pid) ? pid.trimmed().toLongLong() : 0;
 }
 
 QRect MvXWindow::Geometry() const

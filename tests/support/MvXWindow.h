@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -27,11 +28,22 @@ public:
                           int timeoutMs = 30000);
     // Waits until any visible window's title matches the regular expression name.
     static MvXWindow FindByName(MvXServer& server, const QString& name, int timeoutMs = 30000);
+    // Waits until a visible window that is none of those given shows, of
+    // the process pid when it is not 0 and with a title matching name when
+    // one is given: a dialog, a popup menu or another program's window.
+    static MvXWindow FindNew(MvXServer& server, const QList<quint64>& known, qint64 pid = 0,
+                             const QString& name = QString(), int timeoutMs = 30000);
+    // The visible windows now, of the process pid when it is not 0.
+    static QList<quint64> Visible(MvXServer& server, qint64 pid = 0);
 
     bool IsValid() const { return m_pServer && m_Id; }
     quint64 Id() const { return m_Id; }
     QString Error() const { return m_Error; }
 
+    // Mapped and viewable: false once it has been hidden or destroyed.
+    bool IsShown() const;
+    // The process that shows it (_NET_WM_PID); 0 when unknown.
+    qint64 Pid() const;
     // Position and size on the screen; an empty rectangle on failure.
     QRect Geometry() const;
     // Move and resize wait until the server has done it.
@@ -59,7 +71,8 @@ public:
     QImage Screenshot(const QString& step);
 
 private:
-    static MvXWindow Search(MvXServer& server, const QStringList& criteria, qint64 pid, int timeoutMs);
+    static MvXWindow Search(MvXServer& server, const QStringList& criteria, qint64 pid, int timeoutMs,
+                            const QList<quint64>& known = {});
     bool Xdotool(const QStringList& arguments, QString* output = nullptr) const;
 
     MvXServer* m_pServer = nullptr;
