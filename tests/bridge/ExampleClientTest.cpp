@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <memory>
 #include <sys/prctl.h>
+#include <vector>
 
 namespace {
 
@@ -196,5 +198,56 @@ TEST_F(ExampleClientTest, ExampleReportsRunInTheReportExecutable)
         const MvRunResult run = Run(Client(c.client), {mvexe, examples.arg(QLatin1String(c.client))}, environment);
         EXPECT_EQ(run.output, c.expected) << c.client;
         EXPECT_EQ(run.exitCode, 0) << c.client;
+    }
+}
+
+// A run whose script interpreter fails: mvexe logs it and ends with 1, and
+// the client reports the failure instead of the answer.
+TEST_F(ExampleClientTest, FailingRunInTheReportExecutableEndsTheClientWithOne)
+{
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    if (!QFileInfo(mvexe).isExecutable())
+        GTEST_SKIP() << "build/bin/mvexe does not exist yet";
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+    environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"), m_Dir.filePath(QStringLiteral("out.pdf")));
+    int records = 0;
+    for (const char* client : {"roundtripdemo", "pushscriptdemo"}) {
+        for (int round = 0; round < 3; ++round) {
+            const MvRunResult run =
+                Run(Client(client), {mvexe, ReportWithFailingScript(QLatin1String(client))}, environment);
+            EXPECT_EQ(run.output, ErrorLine) << client;
+            EXPECT_EQ(run.exitCode, 1) << client;
+            EXPECT_EQ(LogRecords(), ++records) << client;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+// Many clients started at once: every pair has its own ready event, so
+// every run arrives, each at the client that started it.
+TEST_F(ExampleClientTest, EveryRunArrivesWithManyClientsAtOnce)
+{
+    for (const int count : {20, 50}) {
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int i = 0; i < count; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(Client("pushdemo"), {StandIn(), QStringLiteral("run %1 of %2").arg(i).arg(count)});
+            clients.push_back(std::move(process));
+        }
+        int arrived = 0;
+        for (int i = 0; i < count; ++i) {
+            QProcess& process = *clients[std::size_t(i)];
+            ASSERT_TRUE(process.waitForFinished(120000)) << i << " of " << count;
+            const QByteArray expected =
+                Declaration.toUtf8() + "<arg>" + QStringLiteral("run %1 of %2").arg(i).arg(count).toUtf8() + "</arg>";
+            const QByteArray output = process.readAllStandardOutput();
+            EXPECT_EQ(output, expected) << i << " of " << count;
+            EXPECT_EQ(process.exitCode(), 0) << i << " of " << count;
+            arrived += output == expected && process.exitCode() == 0;
+        }
+        EXPECT_EQ(arrived, count);
     }
 }
