@@ -188,6 +188,9 @@ bool MvPrintTarget::Prepare()
         return FailFile(errno);
     m_oTemporary = temporary;
     SetPendingPrintFile(m_oTemporary);
+    // The new file keeps the mode of the one it replaces.
+    if (!m_bCopyInto && info.exists())
+        QFile::setPermissions(m_oTemporary, QFile::permissions(m_oReplaced));
     m_pPrinter->setOutputFileName(m_oTemporary);
     return true;
 }

@@ -247,8 +247,9 @@ TEST_F(MvExeProgram, PrintThatFailsIsAFailedRun)
     }
 }
 
-// A print that succeeds replaces the file at its target whole, through a
-// link to the file the link names, and writes into a target that is a device.
+// A print that succeeds replaces the file at its target whole, keeping its
+// mode (through a link, the file the link names), and writes into a target
+// that is a device.
 TEST_F(MvExeProgram, PdfTargetIsReplacedWhole)
 {
     const QString report = Examples + "/invoice/reports/invoice.mvr";
@@ -274,10 +275,15 @@ TEST_F(MvExeProgram, PdfTargetIsReplacedWhole)
         QProcessEnvironment env = m_Env;
         env.insert("PAGINOR_PRINT_TO_PDF", c.target);
         env.insert("TMPDIR", m_Dir.filePath("real"));
+        if (!c.written.isEmpty())
+            ASSERT_TRUE(QFile::setPermissions(c.written, QFile::ReadOwner | QFile::WriteOwner));
         const ProgramRun run = Start({report}, QByteArray(), &env);
         EXPECT_EQ(run.exitCode, 0) << c.what;
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_GE(MvPdfPages(c.written), 3) << c.what;
+            // Owner, group and others; Qt adds the current user's own bits.
+            EXPECT_EQ(QFile::permissions(c.written) & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << c.what;
+        }
         EXPECT_TRUE(QFileInfo(m_Dir.filePath("link.pdf")).isSymLink()) << c.what;
     }
     EXPECT_EQ(QDir(m_Dir.filePath("real")).entryList(QDir::Files), QStringList{"invoice.pdf"});
