@@ -226,28 +226,68 @@ TEST_F(ExampleClientTest, FailingRunInTheReportExecutableEndsTheClientWithOne)
 }
 
 // Many clients started at once: every pair has its own ready event, so
-// every run arrives, each at the client that started it.
+// every run arrives, each at the client that started it (the stand-in
+// answers with its argument), and with the real report executable every
+// client gets its answer and every run prints.
 TEST_F(ExampleClientTest, EveryRunArrivesWithManyClientsAtOnce)
 {
-    for (const int count : {20, 50}) {
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    const QString roundtrip = BuildPath(QStringLiteral("examples/applications/roundtripdemo/reports/roundtripdemo.mvr"));
+    const bool realRuns = QFileInfo(mvexe).isExecutable() && QFileInfo::exists(roundtrip);
+    if (realRuns) {
+        WriteRegistry(BuildPath(QString()));
+        ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    }
+    const struct
+    {
+        const char* what;
+        bool real;
+        int count;
+    } cases[] = {{"stand-in", false, 20}, {"stand-in", false, 50}, {"mvexe", true, 20}};
+    for (const auto& c : cases) {
+        if (c.real && !realRuns)
+            continue;
+        const auto pdf = [&](int i) { return m_Dir.filePath(QStringLiteral("run-%1-of-%2.pdf").arg(i).arg(c.count)); };
         std::vector<std::unique_ptr<QProcess>> clients;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < c.count; ++i) {
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(Client("pushdemo"), {StandIn(), QStringLiteral("run %1 of %2").arg(i).arg(count)});
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+            environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"), pdf(i));
+            process->setProcessEnvironment(environment);
+            if (c.real)
+                process->start(Client("roundtripdemo"), {mvexe, roundtrip});
+            else
+                process->start(Client("pushdemo"), {StandIn(), QStringLiteral("run %1 of %2").arg(i).arg(c.count)});
             clients.push_back(std::move(process));
         }
         int arrived = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < c.count; ++i) {
             QProcess& process = *clients[std::size_t(i)];
-            ASSERT_TRUE(process.waitForFinished(120000)) << i << " of " << count;
+            ASSERT_TRUE(process.waitForFinished(120000)) << c.what << " " << i << " of " << c.count;
             const QByteArray expected =
-                Declaration.toUtf8() + "<arg>" + QStringLiteral("run %1 of %2").arg(i).arg(count).toUtf8() + "</arg>";
+                c.real ? RoundTripLine + Declaration.toUtf8()
+                             + "<o><MvScript><o><string>Hello from script! The application said: "
+                               "Hello from application!</string></o></MvScript></o>"
+                       : Declaration.toUtf8() + "<arg>" + QStringLiteral("run %1 of %2").arg(i).arg(c.count).toUtf8()
+                             + "</arg>";
             const QByteArray output = process.readAllStandardOutput();
-            EXPECT_EQ(output, expected) << i << " of " << count;
-            EXPECT_EQ(process.exitCode(), 0) << i << " of " << count;
+            EXPECT_EQ(output, expected) << c.what << " " << i << " of " << c.count;
+            EXPECT_EQ(process.exitCode(), 0) << c.what << " " << i << " of " << c.count;
             arrived += output == expected && process.exitCode() == 0;
         }
-        EXPECT_EQ(arrived, count);
+        EXPECT_EQ(arrived, c.count) << c.what;
+        if (c.real) {
+            // mvexe goes on printing after its answer.
+            for (int i = 0; i < c.count; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                while (!QFileInfo::exists(pdf(i)) && timer.elapsed() < 60000)
+                    QThread::msleep(20);
+                EXPECT_TRUE(QFileInfo::exists(pdf(i))) << i;
+            }
+        }
     }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("log/logfile.txt"))));
 }
