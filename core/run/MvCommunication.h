@@ -57,13 +57,13 @@ public:
 
     // The five XML special characters as entities; everything else unchanged.
     static QString Escape(const QString& text);
-    // The handshake event's name on the child side: "MERVAN_Client", or
-    // $PAGINOR_EVENT_NAME when set.
+    // The handshake event's name that a child uses: "MERVAN_Client", or
+    // $PAGINOR_EVENT_NAME when set. A parent's pair names begin with it.
     static QString EventName();
-    // The event name of one parent and child pair: EventName() with this
-    // process's id and a number of its own, handed to the child in
-    // $PAGINOR_EVENT_NAME, so that pairs running side by side never take each
-    // other's signals.
+    // A new event name for one parent and child pair: EventName() with this
+    // process's id, a number and a random part. The parent hands it to its
+    // child in $PAGINOR_EVENT_NAME, so that pairs running side by side never
+    // take each other's signals, and removes it once the child has signalled.
     static QString PairEventName();
     // The name of this channel's event; empty without one.
     const QString& GetEventName() const { return m_oEventName; }
