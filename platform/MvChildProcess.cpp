@@ -2,12 +2,15 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +23,27 @@ namespace {
 // ones that ended since the last start.
 std::mutex g_AbandonedLock;
 std::vector<pid_t> g_Abandoned;
+
+// This process's environment with the given entries put in; each entry
+// replaces a variable of the same name.
+std::vector<QByteArray> ChildEnvironment(const QStringList& entries)
+{
+    std::vector<QByteArray> added;
+    for (const QString& entry : entries)
+        added.push_back(QFile::encodeName(entry));
+    std::vector<QByteArray> result;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        const QByteArray existing(*variable);
+        const QByteArray name = existing.left(existing.indexOf('=') + 1);
+        const bool replaced = std::any_of(added.begin(), added.end(), [&name](const QByteArray& entry) {
+            return !name.isEmpty() && entry.startsWith(name);
+        });
+        if (!replaced)
+            result.push_back(existing);
+    }
+    result.insert(result.end(), added.begin(), added.end());
+    return result;
+}
 
 int ExitCodeOf(int status)
 {
@@ -54,7 +78,8 @@ MvChildProcess::~MvChildProcess()
     ReapAbandoned();
 }
 
-int MvChildProcess::Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr)
+int MvChildProcess::Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr,
+                          const QStringList& environment)
 {
     ReapAbandoned();
     if (m_Pid > 0 || arguments.isEmpty())
@@ -68,6 +93,11 @@ int MvChildProcess::Start(const QStringList& arguments, int stdinFd, int stdoutF
     for (QByteArray& argument : encoded)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> variables = ChildEnvironment(environment);
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -103,7 +133,7 @@ int MvChildProcess::Start(const QStringList& arguments, int stdinFd, int stdoutF
 
     pid_t pid = -1;
     if (!error)
-        error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error)
@@ -137,4 +167,16 @@ bool MvChildProcess::QueryExit(bool& running, int& exitCode)
     running = false;
     exitCode = m_ExitCode;
     return true;
+}
+
+bool MvChildProcess::WaitForExit(int timeoutMs, bool& running, int& exitCode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!QueryExit(running, exitCode))
+            return false;
+        if (!running || std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }

@@ -25,9 +25,12 @@ public:
 
     // Starts arguments[0] (looked up in PATH when it holds no '/') with the
     // whole vector as its arguments, stdinFd and stdoutFd as its standard
-    // input and output. Signal dispositions and the mask are reset to the
-    // defaults in the child. Result: 0, or the errno of the failed start.
-    int Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr = StdErr::Inherit);
+    // input and output, and this process's environment with the "NAME=value"
+    // entries of environment put in (replacing a variable of the same name).
+    // Signal dispositions and the mask are reset to the defaults in the
+    // child. Result: 0, or the errno of the failed start.
+    int Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr = StdErr::Inherit,
+              const QStringList& environment = QStringList());
 
     bool IsStarted() const { return m_Pid > 0; }
     pid_t Pid() const { return m_Pid; }
@@ -37,6 +40,8 @@ public:
     // tells whether the child is still alive and exitCode holds its exit code
     // once it has ended (128 + the signal number when a signal ended it).
     bool QueryExit(bool& running, int& exitCode);
+    // As QueryExit, but a child still running is given up to timeoutMs to end.
+    bool WaitForExit(int timeoutMs, bool& running, int& exitCode);
 
     // Collects the given-up children that have ended since; the number still
     // running. A program that gives children up and starts no more calls it

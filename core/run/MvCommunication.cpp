@@ -5,6 +5,9 @@
 #include "MvPipe.h"
 #include "MvSystemError.h"
 
+#include <QRandomGenerator>
+
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
@@ -31,8 +34,10 @@ MvCommunication::MvCommunication(bool useEvent)
     m_hRead = MvPipe::IsOpen(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (m_hWrite < 0 || m_hRead < 0)
         SetError(QStringLiteral("\nError during retrieving handles for the standard input and output\n"), EBADF);
-    if (m_bUseEvent)
+    if (m_bUseEvent) {
+        m_oEventName = EventName();
         CreateEvent();
+    }
 }
 
 MvCommunication::MvCommunication(int readMode, const QString& program, const QString& argument)
@@ -49,6 +54,7 @@ MvCommunication::MvCommunication(const QString& program, const QString& argument
 MvCommunication::~MvCommunication()
 {
     m_hEvent.reset();
+    RemoveEventName();
     if (m_hRead >= 0)
         CloseHandle(m_hRead);
     if (m_hWrite >= 0)
@@ -73,6 +79,7 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
     int childInRead = -1, childInWrite = -1;   // our data, to the child's standard input
     try {
         if (m_bUseEvent) {
+            m_oEventName = PairEventName();
             if (!CreateEvent())
                 return;
             // A signal left by an earlier child must not pass for this one's.
@@ -100,7 +107,7 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
 bool MvCommunication::CreateEvent()
 {
     m_hEvent = std::make_unique<MvNamedEvent>();
-    if (m_hEvent->Open(EventName()))
+    if (m_hEvent->Open(m_oEventName))
         return true;
     SetError(QStringLiteral("Can't create event."), errno);
     m_hEvent.reset();
@@ -113,8 +120,11 @@ void MvCommunication::StartChild(const QString& program, const QString& argument
         return;
     try {
         auto process = std::make_unique<MvChildProcess>();
+        QStringList environment;
+        if (m_bUseEvent)
+            environment << QStringLiteral("PAGINOR_EVENT_NAME=") + m_oEventName;
         const int error = process->Start(QStringList{program, argument}, stdinFd, stdoutFd,
-                                         MvChildProcess::StdErr::Null);
+                                         MvChildProcess::StdErr::Null, environment);
         if (error) {
             SetError(QStringLiteral("CreateProcess"), error);
             return;
@@ -153,6 +163,24 @@ QString MvCommunication::EventName()
     return name.isEmpty() ? QStringLiteral("MERVAN_Client") : name;
 }
 
+QString MvCommunication::PairEventName()
+{
+    // The random part keeps apart two copies of this code in one process
+    // (the engine's and the bridge's), whose counters both start at zero.
+    static std::atomic<unsigned> s_Pairs = 0;
+    return EventName() + QStringLiteral("_%1_%2_%3")
+                             .arg(getpid())
+                             .arg(++s_Pairs)
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+void MvCommunication::RemoveEventName()
+{
+    // Only the parent's own pair name goes; the shared name of a child stays.
+    if (!m_bChildSide && !m_oEventName.isEmpty())
+        MvNamedEvent::Remove(m_oEventName);
+}
+
 bool MvCommunication::StartElement(const QString& name)
 {
     if (name.isEmpty())
@@ -179,9 +207,15 @@ bool MvCommunication::Write(const QString& text)
 {
     try {
         if (!m_bHeaderWritten) {
-            if (!m_bChildSide && m_bUseEvent && !(m_hEvent && m_hEvent->Wait(ClientReadyTimeout))) {
-                SetError(QStringLiteral("Timeout error occurred during waiting for client initialization"), errno);
-                return false;
+            if (!m_bChildSide && m_bUseEvent) {
+                const bool ready = m_hEvent && m_hEvent->Wait(ClientReadyTimeout);
+                const int error = errno;
+                // The child has the event open by now, or never will: the name is done with.
+                RemoveEventName();
+                if (!ready) {
+                    SetError(QStringLiteral("Timeout error occurred during waiting for client initialization"), error);
+                    return false;
+                }
             }
             m_bHeaderWritten = true;
             m_oOutBuffer += XmlDeclaration;
@@ -290,6 +324,8 @@ bool MvCommunication::ReadToEnd(QByteArray& data)
     bool end = false;
     while (ReadChunk(chunk, end) && !end)
         data += chunk;
+    if (end)
+        AwaitChildEnd();
     return FinishRead();
 }
 
@@ -311,6 +347,9 @@ bool MvCommunication::ReadToMarker(QByteArray& data)
             break;
         }
     }
+    // A child may go on after its marker; only the end of its output means it is about to end.
+    if (end)
+        AwaitChildEnd();
     return FinishRead();
 }
 
@@ -323,6 +362,16 @@ bool MvCommunication::CloseRead()
         return false;
     }
     return CheckChild();
+}
+
+void MvCommunication::AwaitChildEnd()
+{
+    // The end of the output comes just before the end of the child, whose
+    // exit code tells a failed run from a good one.
+    bool running = false;
+    int exitCode = 0;
+    if (!m_bChildSide && m_hProcess)
+        m_hProcess->WaitForExit(ChildEndTimeout, running, exitCode);
 }
 
 bool MvCommunication::CheckChild()

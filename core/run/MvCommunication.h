@@ -19,6 +19,10 @@ class MvCommunication
 public:
     // Longest time a parent waits for its child's ready signal.
     static constexpr int ClientReadyTimeout = 5000;
+    // Longest time a parent waits, once the child's output has ended, for the
+    // child to end and give its exit code. A child still running then (a
+    // viewer keeps its window open) counts as a success.
+    static constexpr int ChildEndTimeout = 500;
     static const char* const ScriptReplyTerminator;
     static const char* const XmlDeclaration;
     static const char* const EmptyDocument;
@@ -53,9 +57,16 @@ public:
 
     // The five XML special characters as entities; everything else unchanged.
     static QString Escape(const QString& text);
-    // The handshake event's name: "MERVAN_Client", or $PAGINOR_EVENT_NAME when
-    // set, so that test runs side by side keep to their own pairs.
+    // The handshake event's name that a child uses: "MERVAN_Client", or
+    // $PAGINOR_EVENT_NAME when set. A parent's pair names begin with it.
     static QString EventName();
+    // A new event name for one parent and child pair: EventName() with this
+    // process's id, a number and a random part. The parent hands it to its
+    // child in $PAGINOR_EVENT_NAME, so that pairs running side by side never
+    // take each other's signals, and removes it once the child has signalled.
+    static QString PairEventName();
+    // The name of this channel's event; empty without one.
+    const QString& GetEventName() const { return m_oEventName; }
 
 private:
     void Connect(int readMode, const QString& program, const QString& argument, bool showWindow, bool useEvent);
@@ -68,12 +79,15 @@ private:
     bool BeginRead(QByteArray& data);
     bool FinishRead();
     bool CloseHandle(int& fd);
+    void AwaitChildEnd();
+    void RemoveEventName();
 
     std::vector<QString> m_oOpenElements;
     std::unique_ptr<MvChildProcess> m_hProcess;
     int m_hWrite = -1;
     int m_hRead = -1;
     std::unique_ptr<MvNamedEvent> m_hEvent;
+    QString m_oEventName;
     QString m_oCommandLine;
     QString m_oError;
     bool m_bHeaderWritten = false;

@@ -10,6 +10,8 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 const QString RunEventSource = QStringLiteral("Paginor");
 
@@ -55,6 +57,16 @@ const QString DataFileEventText =
     QStringLiteral("Error occurred during data transmission from file. Please check report log file for details.");
 const QString DataFormatEventText = QStringLiteral("Incorrect data format. Please check report log file for details.");
 
+// A starting program judges the run by the exit code it finds once the
+// answer has ended. A copy of standard output kept open to the end makes the
+// answer end with the process itself, however long the exit takes (static
+// destructors, a sanitizer's leak check), so the exit code is there to find.
+void HoldAnswerOpenUntilExit()
+{
+    static const int held = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    (void)held;
+}
+
 } // namespace
 
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
@@ -67,19 +79,22 @@ QString LogRecord(const QString& reportPath, const QString& programPath, const Q
            + QLatin1Char('\n') + message;
 }
 
-void WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message)
+bool WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message)
 {
     QString directory;
     if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
-        return;
+        return true;
     const QString path = directory + QStringLiteral("//logfile.txt");
+    const QByteArray record = LogRecord(reportPath, programPath, message, QDateTime::currentDateTime()).toUtf8();
+    // Unbuffered, so that a full disk shows in the write itself.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        WriteEventLog(true, QStringLiteral("Could not write to %1").arg(path));
-        EndRun();
-    }
-    file.write(LogRecord(reportPath, programPath, message, QDateTime::currentDateTime()).toUtf8());
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+                         && file.write(record) == record.size() && file.flush();
     file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    WriteEventLog(true, QStringLiteral("Could not write to %1").arg(path));
+    return false;
 }
 
 void WriteEventLog(bool error, const QString& text)
@@ -101,10 +116,13 @@ void EndRun()
 
 void FailRun(const MvRunContext& run, const MvRunError& error)
 {
+    // The record and the event come first: once the starting program has
+    // the end of its answer, they are there to read.
+    if (WriteLogRecord(run.reportPath, run.programPath, error.logText))
+        WriteEventLog(true, error.eventText);
+    HoldAnswerOpenUntilExit();
     if (run.closeChannels)
         run.closeChannels();
-    WriteLogRecord(run.reportPath, run.programPath, error.logText);
-    WriteEventLog(true, error.eventText);
     EndRun();
 }
 

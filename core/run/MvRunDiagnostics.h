@@ -40,9 +40,11 @@ constexpr uint32_t RunEventId = 0x40000002;
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
                   const QDateTime& when);
 // Appends a record to "logfile.txt" in the registry's "logfile" directory.
-// Without that value nothing is written; when the file cannot be opened the
-// event log gets "Could not write to <path>" and the run ends there.
-void WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message);
+// Without that value nothing is written (true). When the file cannot be
+// opened or the record not written whole, the event log gets "Could not
+// write to <path>" and the result is false: the caller's own event is then
+// left out.
+bool WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message);
 // One event log entry of error or information type.
 void WriteEventLog(bool error, const QString& text);
 // Leaves the event loop with code 1 and ends the program with exit code 1.
@@ -55,8 +57,9 @@ struct MvRunEnded
 {
 };
 #endif
-// Closes the run's channels, appends the log record, writes the event log
-// entry and ends the program, in this order.
+// Appends the log record, writes the event log entry, closes the run's
+// channels (standard output stays open until the process ends) and ends the
+// program, in this order.
 [[noreturn]] void FailRun(const MvRunContext& run, const MvRunError& error);
 
 // The run errors. A child-side channel is the report's client channel, a

@@ -4,9 +4,11 @@
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvPrintRun.h"
+#include "MvPrintTarget.h"
 #include "MvPrinterDefaults.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
 #include "MvTypeTable.h"
 
@@ -79,18 +81,24 @@ int main(int argc, char* argv[])
     SetupPrinterAndPage(&printer, report.Paper, report.ExeAttr.NumCopies.value,
                         report.GetExecuteOnLoad(), &context);
 
+    // A print that cannot start, or whose pages do not all get out, is a
+    // failed run like a failed exchange.
+    MvPrintTarget target(&printer);
+    if (!target.Prepare())
+        FailRun(ReportRunContext(&report), target.Error());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        // Callers rely on exit code 0 here; say why nothing was printed.
-        std::fputs("mvexe: the printer could not be opened for painting.\n", stderr);
-        return 0;
+        target.PaintingFailed();
+        FailRun(ReportRunContext(&report), target.Error());
     }
     report.LayoutForPrint(stream, &painter);
     // As the viewer does before it paginates: a repetition that a page break
     // would cut starts on the next page, so rows never print over each other.
     report.GetObjects()->KeepComplexesTogether(&painter, &context);
     report.GetObjects()->PrintPages(&painter, &context);
-    painter.end();
+    const bool painted = painter.end();
     g_Printer = nullptr;
+    if (!target.Finish(painted))
+        FailRun(ReportRunContext(&report), target.Error());
     return 0;
 }

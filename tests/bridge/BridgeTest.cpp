@@ -384,6 +384,59 @@ TEST_F(BridgeTest, ExecuteViewRunsTheInstalledViewer)
     EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("log/logfile.txt"))));
 }
 
+// A report program whose run fails ends with 1 right after its answer; the
+// bridge waits for that exit code, so the failure never passes for a
+// success, whichever program runs and however the run fails.
+TEST_F(BridgeTest, FailingRunIsNeverReportedAsSuccess)
+{
+    const QString report = BuildPath(QStringLiteral("examples/applications/pushdemo/reports/pushdemo.mvr"));
+    if (!QFileInfo::exists(report))
+        GTEST_SKIP() << "the example reports are not built";
+    const QString events = m_Dir.filePath(QStringLiteral("events.log"));
+    qputenv("PAGINOR_EVENTLOG_FILE", events.toUtf8());
+    qputenv("PAGINOR_PRINT_TO_PDF", m_Dir.filePath(QStringLiteral("out.pdf")).toUtf8());
+    const struct
+    {
+        const char* what;
+        QString report;
+        QString data;
+        QString event;
+    } failures[] = {
+        {"a received value of the wrong type", report,
+         QStringLiteral("<o><MvData><text><int>5</int></text></MvData></o>"),
+         QStringLiteral("Incorrect types. Please check report log file for details.")},
+        {"an interpreter that exits with 1", ReportWithFailingScript(QStringLiteral("roundtripdemo")),
+         QStringLiteral("<o><MvData><AppTxt><string>x</string></AppTxt><o><MvScript><o><string>to the script</string>"
+                        "</o></MvScript></o></MvData></o>"),
+         QString()},
+    };
+    int records = 0;
+    for (const char* program : {"bin/mvexe", "bin/mvview"}) {
+        if (!QFileInfo(BuildPath(QLatin1String(program))).isExecutable())
+            continue;
+        for (const auto& failure : failures) {
+            for (int round = 0; round < 3; ++round) {
+                HRESULT result = S_OK;
+                EXPECT_EQ(Exchange(BuildPath(QLatin1String(program)), failure.report, failure.data, result),
+                          QStringLiteral("<null>"))
+                    << program << ": " << failure.what;
+                EXPECT_EQ(result, S_FALSE) << program << ": " << failure.what;
+                // The record and the event were written before the answer ended.
+                EXPECT_EQ(LogRecords(), ++records) << program << ": " << failure.what;
+                QFile eventLog(events);
+                ASSERT_TRUE(eventLog.open(QIODevice::ReadOnly));
+                const QList<QByteArray> lines = eventLog.readAll().trimmed().split('\n');
+                EXPECT_EQ(lines.size(), records) << program << ": " << failure.what;
+                if (!failure.event.isEmpty())
+                    EXPECT_TRUE(lines.back().endsWith(failure.event.toUtf8())) << lines.back().toStdString();
+            }
+        }
+    }
+    qunsetenv("PAGINOR_EVENTLOG_FILE");
+    qunsetenv("PAGINOR_PRINT_TO_PDF");
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("out.pdf"))));
+}
+
 TEST_F(BridgeTest, InstallDirIsGluedToTheProgramPath)
 {
     // Without its trailing separator the directory runs into "bin/mvexe".

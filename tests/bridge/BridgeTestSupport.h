@@ -112,6 +112,27 @@ protected:
         file.write("\"logfile\"=\"" + m_Dir.filePath(QStringLiteral("log")).toUtf8() + "\"\n\n" + more);
     }
 
+    // A copy of an example report whose script interpreter fails: the
+    // script file beside it (never rewritten by a run) exits with 1.
+    QString ReportWithFailingScript(const QString& example)
+    {
+        const QString folder = m_Dir.filePath(QStringLiteral("reports"));
+        QDir().mkpath(folder);
+        const QString report = folder + QLatin1Char('/') + example + QStringLiteral(".mvr");
+        QFile::remove(report);
+        EXPECT_TRUE(QFile::copy(BuildPath(QStringLiteral("examples/applications/%1/reports/%1.mvr").arg(example)), report));
+        QFile script(folder + QLatin1Char('/') + example + QStringLiteral(".pl"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("exit 1;\n");
+        return report;
+    }
+    // The number of records in the log file.
+    int LogRecords() const
+    {
+        QFile log(m_Dir.filePath(QStringLiteral("log/logfile.txt")));
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count(QByteArray(53, '*'))) : 0;
+    }
+
     static QString Module() { return BuildPath(QStringLiteral("lib/MvBridgeCom.so")); }
     static QString StandIn() { return BuildPath(QStringLiteral("tests/bin/bridge_reportstandin")); }
     static QString ChannelChild() { return BuildPath(QStringLiteral("tests/bin/channel_child")); }

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <memory>
 #include <sys/prctl.h>
+#include <vector>
 
 namespace {
 
@@ -197,4 +199,95 @@ TEST_F(ExampleClientTest, ExampleReportsRunInTheReportExecutable)
         EXPECT_EQ(run.output, c.expected) << c.client;
         EXPECT_EQ(run.exitCode, 0) << c.client;
     }
+}
+
+// A run whose script interpreter fails: mvexe logs it and ends with 1, and
+// the client reports the failure instead of the answer.
+TEST_F(ExampleClientTest, FailingRunInTheReportExecutableEndsTheClientWithOne)
+{
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    if (!QFileInfo(mvexe).isExecutable())
+        GTEST_SKIP() << "build/bin/mvexe does not exist yet";
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+    environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"), m_Dir.filePath(QStringLiteral("out.pdf")));
+    int records = 0;
+    for (const char* client : {"roundtripdemo", "pushscriptdemo"}) {
+        for (int round = 0; round < 3; ++round) {
+            const MvRunResult run =
+                Run(Client(client), {mvexe, ReportWithFailingScript(QLatin1String(client))}, environment);
+            EXPECT_EQ(run.output, ErrorLine) << client;
+            EXPECT_EQ(run.exitCode, 1) << client;
+            EXPECT_EQ(LogRecords(), ++records) << client;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+// Many clients started at once: every pair has its own ready event, so
+// every run arrives, each at the client that started it (the stand-in
+// answers with its argument), and with the real report executable every
+// client gets its answer and every run prints.
+TEST_F(ExampleClientTest, EveryRunArrivesWithManyClientsAtOnce)
+{
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    const QString roundtrip = BuildPath(QStringLiteral("examples/applications/roundtripdemo/reports/roundtripdemo.mvr"));
+    const bool realRuns = QFileInfo(mvexe).isExecutable() && QFileInfo::exists(roundtrip);
+    if (realRuns) {
+        WriteRegistry(BuildPath(QString()));
+        ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    }
+    const struct
+    {
+        const char* what;
+        bool real;
+        int count;
+    } cases[] = {{"stand-in", false, 20}, {"stand-in", false, 50}, {"mvexe", true, 20}};
+    for (const auto& c : cases) {
+        if (c.real && !realRuns)
+            continue;
+        const auto pdf = [&](int i) { return m_Dir.filePath(QStringLiteral("run-%1-of-%2.pdf").arg(i).arg(c.count)); };
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int i = 0; i < c.count; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+            environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"), pdf(i));
+            process->setProcessEnvironment(environment);
+            if (c.real)
+                process->start(Client("roundtripdemo"), {mvexe, roundtrip});
+            else
+                process->start(Client("pushdemo"), {StandIn(), QStringLiteral("run %1 of %2").arg(i).arg(c.count)});
+            clients.push_back(std::move(process));
+        }
+        int arrived = 0;
+        for (int i = 0; i < c.count; ++i) {
+            QProcess& process = *clients[std::size_t(i)];
+            ASSERT_TRUE(process.waitForFinished(120000)) << c.what << " " << i << " of " << c.count;
+            const QByteArray expected =
+                c.real ? RoundTripLine + Declaration.toUtf8()
+                             + "<o><MvScript><o><string>Hello from script! The application said: "
+                               "Hello from application!</string></o></MvScript></o>"
+                       : Declaration.toUtf8() + "<arg>" + QStringLiteral("run %1 of %2").arg(i).arg(c.count).toUtf8()
+                             + "</arg>";
+            const QByteArray output = process.readAllStandardOutput();
+            EXPECT_EQ(output, expected) << c.what << " " << i << " of " << c.count;
+            EXPECT_EQ(process.exitCode(), 0) << c.what << " " << i << " of " << c.count;
+            arrived += output == expected && process.exitCode() == 0;
+        }
+        EXPECT_EQ(arrived, c.count) << c.what;
+        if (c.real) {
+            // mvexe goes on printing after its answer.
+            for (int i = 0; i < c.count; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                while (!QFileInfo::exists(pdf(i)) && timer.elapsed() < 60000)
+                    QThread::msleep(20);
+                EXPECT_TRUE(QFileInfo::exists(pdf(i))) << i;
+            }
+        }
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("log/logfile.txt"))));
 }

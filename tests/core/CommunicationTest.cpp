@@ -362,3 +362,60 @@ TEST(CommunicationChildSideTest, MissingStandardHandleIsAnError)
     }
     close(terminal);
 }
+
+// The end of a child's answer comes just before the child's own end: its
+// exit code is waited for a moment, so a child that fails right after its
+// answer is never taken for a success; one that stays (a viewer keeps its
+// window open) still is.
+TEST_F(CommunicationTest, ExitCodeAfterTheEndOfTheAnswerIsWaitedFor)
+{
+    const struct
+    {
+        const char* what;
+        const char* afterAnswer;
+        bool success;
+    } cases[] = {
+        {"fails right after its answer", "select(undef, undef, undef, 0.02); exit 1;", false},
+        {"ends well", "exit 0;", true},
+        {"stays after its answer", "sleep 3; exit 1;", true},
+    };
+    for (const auto& c : cases) {
+        const QString script = Script("answer.pl", QStringLiteral("local $/; my $in = <STDIN>; $| = 1; print 'answer';"
+                                                                  "close STDOUT; %1")
+                                                       .arg(QLatin1String(c.afterAnswer)));
+        for (const int mode : {0, 1}) {
+            MvCommunication channel(mode, QStringLiteral("perl"), script);
+            EXPECT_TRUE(channel.Flush()) << c.what;
+            QByteArray answer;
+            EXPECT_EQ(channel.Read(answer), c.success) << c.what << " mode " << mode;
+            EXPECT_EQ(channel.GetError().isEmpty(), c.success) << c.what << " mode " << mode;
+            EXPECT_EQ(answer, QByteArray("answer")) << c.what << " mode " << mode;
+        }
+    }
+}
+
+// Pairs started side by side: each parent waits for its own child's signal,
+// so two signals never collapse into one and no parent takes another's.
+TEST_F(CommunicationTest, EachPairHasAnEventOfItsOwn)
+{
+    MvCommunication first(ChildProgram(), QStringLiteral("echo"), false, true);
+    MvCommunication second(ChildProgram(), QStringLiteral("echo"), false, true);
+    ASSERT_EQ(first.GetError(), QString());
+    ASSERT_EQ(second.GetError(), QString());
+    EXPECT_NE(first.GetEventName(), second.GetEventName());
+    for (const MvCommunication* channel : {&first, &second})
+        EXPECT_TRUE(channel->GetEventName().startsWith(m_EventName + QLatin1Char('_')))
+            << channel->GetEventName().toStdString();
+    // Both children are ready before either parent waits.
+    QThread::msleep(300);
+    for (MvCommunication* channel : {&first, &second}) {
+        EXPECT_TRUE(channel->Write(channel->GetEventName())) << channel->GetError().toStdString();
+        EXPECT_TRUE(channel->Flush());
+        QByteArray answer;
+        EXPECT_TRUE(channel->Read(answer));
+        EXPECT_EQ(answer, Declaration + "<echo>" + MvCommunication::Escape(Declaration + channel->GetEventName()).toUtf8()
+                              + "</echo>");
+        // The name is gone from the system once its pair has met.
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/shm/sem.") + channel->GetEventName()));
+    }
+}

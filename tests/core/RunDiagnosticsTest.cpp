@@ -1,4 +1,5 @@
 #include "MvCommunication.h"
+#include "MvFileSizeLimit.h"
 #include "MvRaport.h"
 #include "MvRegistry.h"
 #include "MvRunDiagnostics.h"
@@ -124,17 +125,56 @@ TEST_F(RunDiagnosticsTest, UnwritableLogFileEndsTheRunWithItsOwnEvent)
               "Paginor error 0x40000002: Could not write to " + missing.toUtf8() + "//logfile.txt\n");
 }
 
-TEST_F(RunDiagnosticsTest, FailingRunClosesChannelsThenLogsThenEnds)
+TEST_F(RunDiagnosticsTest, FailingRunLogsThenClosesChannelsThenEnds)
 {
     MvRunContext run = Run();
-    // The closing writes into the log file, so its place in the file shows the order.
-    run.closeChannels = [this] { WriteAll(m_LogFile, "closed|", QIODevice::WriteOnly | QIODevice::Append); };
+    // The closing writes into the log file and the event log, so its place
+    // there shows the order: a starting program that has the end of its
+    // answer finds the record and the event already written.
+    run.closeChannels = [this] {
+        WriteAll(m_LogFile, "|closed", QIODevice::WriteOnly | QIODevice::Append);
+        WriteAll(m_EventFile, "closed\n", QIODevice::WriteOnly | QIODevice::Append);
+    };
     EXPECT_EXIT(FailRun(run, {QStringLiteral("log text"), QStringLiteral("event text")}), ::testing::ExitedWithCode(1),
                 "");
-    const QRegularExpression pattern(QStringLiteral("\\Aclosed\\|")
-                                     + RecordPattern(run.reportPath, run.programPath, "log text") + QStringLiteral("\\z"));
+    const QRegularExpression pattern(QStringLiteral("\\A") + RecordPattern(run.reportPath, run.programPath, "log text")
+                                     + QStringLiteral("\\|closed\\z"));
     EXPECT_TRUE(pattern.match(QString::fromUtf8(ReadAll(m_LogFile))).hasMatch());
-    EXPECT_EQ(ReadAll(m_EventFile), QByteArray("Paginor error 0x40000002: event text\n"));
+    EXPECT_EQ(ReadAll(m_EventFile), QByteArray("Paginor error 0x40000002: event text\nclosed\n"));
+}
+
+// A log on a full disk: the record cannot be written whole, so the event log
+// says where the record was lost instead of sending the reader to the log.
+TEST_F(RunDiagnosticsTest, LogRecordThatCannotBeWrittenWholeGivesItsOwnEvent)
+{
+    const QByteArray earlier(1000, 'e');
+    const struct
+    {
+        const char* what;
+        bool fullDevice;  // else the disk fills up in the middle of the record
+    } cases[] = {{"log on /dev/full", true}, {"disk full halfway", false}};
+    for (const auto& c : cases) {
+        QFile::remove(m_LogFile);
+        QFile::remove(m_EventFile);
+        if (c.fullDevice)
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), m_LogFile));
+        else
+            WriteAll(m_LogFile, earlier);
+        MvRunContext run = Run();
+        run.closeChannels = [this] { WriteAll(m_EventFile, "closed\n", QIODevice::WriteOnly | QIODevice::Append); };
+        EXPECT_EXIT(
+            {
+                MvFileSizeLimit limit(c.fullDevice ? RLIM_INFINITY : earlier.size() + 40);
+                FailRun(run, {QStringLiteral("log text"), QStringLiteral("event text")});
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.what;
+        EXPECT_EQ(ReadAll(m_EventFile), "Paginor error 0x40000002: Could not write to " + m_LogFile.toUtf8() + "\nclosed\n")
+            << c.what;
+        if (!c.fullDevice)
+            EXPECT_TRUE(ReadAll(m_LogFile).startsWith(earlier)) << c.what;
+    }
+    QFile::remove(m_LogFile);
 }
 
 TEST_F(RunDiagnosticsTest, FailingRunWithoutLogDirectoryStillLogsTheEvent)

@@ -17,7 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const QString Mvexe = QStringLiteral(PAGINOR_BUILD_DIR "/bin/mvexe");
 const QString Examples = QStringLiteral(PAGINOR_BUILD_DIR "/examples/applications");
@@ -157,6 +165,129 @@ TEST_F(MvExeProgram, PipeModeReportFromATerminalEndsAtOnce)
                                 "ERROR: API    = \nError during retrieving handles for the standard input and output"))
         << record.toStdString();
     EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+// A print that fails is a failed run: exit code 1, a log record and an
+// event of its own, and no PDF file (whole or cut) at the target.
+TEST_F(MvExeProgram, PrintThatFailsIsAFailedRun)
+{
+    const QString fileEvent =
+        QStringLiteral("Error occurred during writing print file. Please check report log file for details.");
+    const QString printEvent = QStringLiteral("Error occurred during printing. Please check report log file for details.");
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath("folder"));
+    const struct
+    {
+        const char* what;
+        QString target;       // empty: no PDF file, so the system's default printer
+        QString mount;        // options of a file system of its own on the target's folder
+        QString log;
+        QString event;
+    } cases[] = {
+        {"missing folder", m_Dir.filePath("missing/out.pdf"), {}, "No such file or directory", fileEvent},
+        {"directory as target", m_Dir.filePath("folder"), {}, "Is a directory", fileEvent},
+        {"full device", "/dev/full", {}, "No space left on device", fileEvent},
+        {"full file system", m_Dir.filePath("small/out.pdf"), "size=16k", "The file could not be written whole.",
+         fileEvent},
+        {"read-only file system", m_Dir.filePath("readonly/out.pdf"), "ro", "Read-only file system", fileEvent},
+        {"no default printer", {}, {}, "There is no default printer to print the report on.", printEvent},
+    };
+    const QString report = Examples + "/invoice/reports/invoice.mvr";
+    const QString temporary = m_Dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    for (const auto& c : cases) {
+        QFile::remove(m_Dir.filePath("log/logfile.txt"));
+        QFile::remove(m_Dir.filePath("events.log"));
+        QProcessEnvironment env = m_Env;
+        env.insert("TMPDIR", temporary);
+        if (c.target.isEmpty()) {
+            // A scheduler that is not there: no printer at all.
+            for (const char* name : {"LPDEST", "PRINTER", "PAGINOR_PRINT_TO_PDF"})
+                env.remove(name);
+            env.insert("CUPS_SERVER", m_Dir.filePath("no-cups.sock"));
+            env.insert("CUPS_SERVERROOT", m_Dir.path());
+            env.insert("HOME", m_Dir.path());
+        } else {
+            env.insert("PAGINOR_PRINT_TO_PDF", c.target);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const QString folder = QFileInfo(c.target).path();
+        if (c.mount.isEmpty()) {
+            process.start(Mvexe, {report});
+        } else {
+            // The file system lives in a mount namespace of mvexe's own and
+            // goes with it, so what is left in it is listed from inside.
+            ASSERT_TRUE(QDir().mkpath(folder));
+            process.start("unshare", {"-rm", "sh", "-c",
+                                      "mount -t tmpfs -o \"$2\" tmpfs \"$1\" || exit 99; \"$3\" \"$4\"; code=$?;"
+                                      " ls -A \"$1\"; exit $code",
+                                      "sh", folder, c.mount, Mvexe, report});
+        }
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.what;
+        if (!c.mount.isEmpty() && (process.exitStatus() != QProcess::NormalExit || process.exitCode() == 99)) {
+            std::printf("%s: skipped, no file system of its own could be mounted\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(process.exitCode(), 1) << c.what;
+        // Nothing left at the target or beside it, nor in the temporary folder.
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray()) << c.what;
+        if (!c.target.isEmpty() && c.target != "/dev/full" && c.mount.isEmpty())
+            EXPECT_TRUE(QDir(folder).isEmpty() || QFileInfo(c.target).isDir()) << c.what;
+        EXPECT_EQ(QDir(temporary).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.what;
+        EXPECT_TRUE(QDir(m_Dir.filePath("folder")).isEmpty()) << c.what;
+
+        const QString log = QString::fromUtf8(ReadFile(m_Dir.filePath("log/logfile.txt")));
+        EXPECT_EQ(log.count(QString(53, QLatin1Char('*'))), 1) << c.what;
+        const QString message = log.mid(log.indexOf(QString(53, QLatin1Char('-')) + "\n") + 54);
+        const QString expected =
+            c.target.isEmpty() ? c.log : QStringLiteral("Could not write to %1 \n%2").arg(c.target, c.log);
+        EXPECT_EQ(message.toStdString(), expected.toStdString()) << c.what;
+        EXPECT_EQ(ReadFile(m_Dir.filePath("events.log")), "Paginor error 0x40000002: " + c.event.toUtf8() + "\n")
+            << c.what;
+    }
+}
+
+// A print that succeeds replaces the file at its target whole, keeping its
+// mode (through a link, the file the link names), and writes into a target
+// that is a device.
+TEST_F(MvExeProgram, PdfTargetIsReplacedWhole)
+{
+    const QString report = Examples + "/invoice/reports/invoice.mvr";
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath("real"));
+    const QString real = m_Dir.filePath("real/invoice.pdf");
+    ASSERT_TRUE(QFile::link(real, m_Dir.filePath("link.pdf")));
+    const struct
+    {
+        const char* what;
+        QString target;
+        QString written;  // where the PDF ends up; empty: nowhere to read it back
+    } cases[] = {
+        {"over an earlier file", Pdf(), Pdf()},
+        {"through a link", m_Dir.filePath("link.pdf"), real},
+        {"into a device", "/dev/null", {}},
+    };
+    for (const auto& c : cases) {
+        if (!c.written.isEmpty()) {
+            QFile earlier(c.written);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier file");
+        }
+        QProcessEnvironment env = m_Env;
+        env.insert("PAGINOR_PRINT_TO_PDF", c.target);
+        env.insert("TMPDIR", m_Dir.filePath("real"));
+        if (!c.written.isEmpty())
+            ASSERT_TRUE(QFile::setPermissions(c.written, QFile::ReadOwner | QFile::WriteOwner));
+        const ProgramRun run = Start({report}, QByteArray(), &env);
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        if (!c.written.isEmpty()) {
+            EXPECT_GE(MvPdfPages(c.written), 3) << c.what;
+            // Owner, group and others; Qt adds the current user's own bits.
+            EXPECT_EQ(QFile::permissions(c.written) & 0x7077, QFile::ReadOwner | QFile::WriteOwner) << c.what;
+        }
+        EXPECT_TRUE(QFileInfo(m_Dir.filePath("link.pdf")).isSymLink()) << c.what;
+    }
+    EXPECT_EQ(QDir(m_Dir.filePath("real")).entryList(QDir::Files), QStringList{"invoice.pdf"});
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
 }
 
 QString LetterLandscapeReport(const QString& path)

@@ -1,6 +1,7 @@
 #include "MvPageContext.h"
 #include "MvPaper.h"
 #include "MvPrintRun.h"
+#include "MvPrintTarget.h"
 #include "MvPrinterPlatform.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +204,52 @@ TEST(DefaultPrinterNameTest, SizeComesBackAsLengthPlusOne)
         else
             EXPECT_EQ(buffer[0], u'#') << c.name;
     }
+}
+
+// The check that a PDF file got out whole: a file cut anywhere, or one that
+// lost bytes before its cross-reference table, is not whole.
+TEST(PrintTargetTest, WholePdfIsToldFromACutOrShiftedOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("whole.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&printer));
+        painter.drawText(QPoint(100, 100), QStringLiteral("Whole"));
+        printer.newPage();
+        painter.drawText(QPoint(100, 100), QStringLiteral("Second page"));
+        ASSERT_TRUE(painter.end());
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const qsizetype table = whole.lastIndexOf("xref\n");
+    ASSERT_GT(table, 0);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool isWhole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"empty", QByteArray(), false},
+        {"cut in the pages", whole.left(whole.size() / 2), false},
+        {"cut in the end marker", whole.left(whole.size() - 3), false},
+        {"a chunk lost before the table", whole.left(100) + whole.mid(612), false},
+        {"no header", whole.mid(1), false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + ".pdf");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(IsWholePdf(path), c.isWhole) << c.what;
+    }
+    EXPECT_FALSE(IsWholePdf(dir.filePath("missing.pdf")));
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +21,17 @@ struct PerlRun
     QByteArray output;
 };
 
-PerlRun RunPerl(const QString& code, const QByteArray& input = QByteArray())
+PerlRun RunPerl(const QString& code, const QByteArray& input = QByteArray(),
+                const QStringList& environment = QStringList())
 {
     PerlRun run;
     int inRead, inWrite, outRead, outWrite;
     EXPECT_TRUE(MvPipe::Create(inRead, inWrite));
     EXPECT_TRUE(MvPipe::Create(outRead, outWrite));
     MvChildProcess child;
-    EXPECT_EQ(child.Start({QStringLiteral("perl"), QStringLiteral("-e"), code}, inRead, outWrite), 0);
+    EXPECT_EQ(child.Start({QStringLiteral("perl"), QStringLiteral("-e"), code}, inRead, outWrite,
+                          MvChildProcess::StdErr::Inherit, environment),
+              0);
     MvPipe::Close(inRead);
     MvPipe::Close(outWrite);
     EXPECT_EQ(MvPipe::WriteAll(inWrite, input.constData(), static_cast<std::size_t>(input.size())), 0);
@@ -74,6 +78,52 @@ TEST(ChildProcessTest, IgnoredSigpipeIsNotPassedOn)
     const PerlRun run = RunPerl(QStringLiteral("print defined $SIG{PIPE} ? $SIG{PIPE} : 'DEFAULT'"));
     sigaction(SIGPIPE, &old, nullptr);
     EXPECT_EQ(run.output, QByteArray("DEFAULT"));
+}
+
+TEST(ChildProcessTest, EnvironmentEntriesReplaceOrJoinOurs)
+{
+    qputenv("PAGINOR_CHILD_TEST_KEPT", "kept");
+    qputenv("PAGINOR_CHILD_TEST_REPLACED", "ours");
+    const PerlRun run = RunPerl(
+        QStringLiteral("print join('|', map { defined $ENV{$_} ? $ENV{$_} : '-' } "
+                       "qw(PAGINOR_CHILD_TEST_KEPT PAGINOR_CHILD_TEST_REPLACED PAGINOR_CHILD_TEST_ADDED "
+                       "PAGINOR_CHILD_TEST_REPLACEDX)), ' ', scalar(grep { /^PAGINOR_CHILD_TEST_REPLACED$/ } keys %ENV)"),
+        QByteArray(), {QStringLiteral("PAGINOR_CHILD_TEST_REPLACED=theirs"), QStringLiteral("PAGINOR_CHILD_TEST_ADDED=a=b")});
+    qunsetenv("PAGINOR_CHILD_TEST_KEPT");
+    qunsetenv("PAGINOR_CHILD_TEST_REPLACED");
+    EXPECT_EQ(run.output, QByteArray("kept|theirs|a=b|- 1"));
+    // Our own environment is left as it was.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PAGINOR_CHILD_TEST_ADDED"));
+}
+
+TEST(ChildProcessTest, WaitForExitGivesAnEndingChildItsTime)
+{
+    const struct
+    {
+        const char* what;
+        const char* code;
+        int timeoutMs;
+        bool running;
+        int exitCode;
+    } cases[] = {
+        {"ends within the time", "select(undef, undef, undef, 0.05); exit 3", 20000, false, 3},
+        {"still running after it", "sleep 5", 20, true, 0},
+    };
+    // A child left running keeps no stream of the test's open.
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    for (const auto& c : cases) {
+        MvChildProcess child;
+        ASSERT_EQ(child.Start({QStringLiteral("perl"), QStringLiteral("-e"), QLatin1String(c.code)}, null, null,
+                              MvChildProcess::StdErr::Null),
+                  0);
+        bool running = !c.running;
+        int exitCode = 0;
+        ASSERT_TRUE(child.WaitForExit(c.timeoutMs, running, exitCode)) << c.what;
+        EXPECT_EQ(running, c.running) << c.what;
+        EXPECT_EQ(exitCode, c.exitCode) << c.what;
+    }
+    close(null);
 }
 
 TEST(ChildProcessTest, MissingProgramFailsToStart)
