@@ -5,6 +5,7 @@
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,9 +16,10 @@ namespace {
 MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
                              const QString& programPath, bool forExecution)
 {
-    QFile file(reportPath);
-    // A file that cannot be opened fails the header test.
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QFile file;
+    // A file that cannot be opened fails the header test; a FIFO or a device
+    // is never waited on.
+    const bool opened = OpenRegularFile(file, reportPath);
     view.DeselectAll();
     view.ClearObjects();
     MvRaport report(view.Objects(), reportPath, programPath);

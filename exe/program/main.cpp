@@ -7,7 +7,9 @@
 #include "MvPrinterDefaults.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRegularFile.h"
 #include "MvRunDriver.h"
+#include "MvStandardDescriptors.h"
 #include "MvTypeTable.h"
 
 #include <QFile>
@@ -34,6 +36,7 @@ void ChooseHeadlessPlatform()
 
 int main(int argc, char* argv[])
 {
+    OpenClosedStandardDescriptors();
     if (argc != 2) {
         std::fputs("Usage: \nmvexe \"ReportName.xml\"", stdout);
         return 0;
@@ -46,13 +49,15 @@ int main(int argc, char* argv[])
     InitTypeRegistry();
     InstallReportRun();
 
-    const QString reportPath = QString::fromLocal8Bit(argv[1]);
-    QFile file(reportPath);
-    // A file that cannot be opened fails like one with a wrong header.
-    if (!file.open(QIODevice::ReadOnly))
+    // Paths are file names: any bytes, not only the locale's text.
+    const QString reportPath = QFile::decodeName(argv[1]);
+    QFile file;
+    // A file that cannot be opened fails like one with a wrong header; a
+    // FIFO or a device is never waited on.
+    if (!OpenRegularFile(file, reportPath))
         return 1;
 
-    MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
+    MvRaport report(reportPath, QFile::decodeName(argv[0]));
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
 
