@@ -6,6 +6,7 @@
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvRegularFile.h"
+#include "MvViewerPagePainter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,8 +44,11 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     g_CurrentPaper = report.Paper;
     g_CurrentExeAttr = report.ExeAttr;
     geometry.SetRunFlag(forExecution ? 1 : 0);
-    if (forExecution)
+    if (forExecution) {
         geometry.SetNewPageCallback(&MvPaginorView::NewPageFrame);
+        if (auto* pages = dynamic_cast<MvViewerPagePainter*>(&view.PagePainter()))
+            pages->SetRun(reportPath, programPath);
+    }
     view.ApplyPaper();
     view.DeselectAll();
     view.RepaintViewport(true);

@@ -10,7 +10,11 @@
 
 bool OpenRegularFile(QFile& file, const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return OpenRegularFile(file, QFile::encodeName(path));
+}
+
+bool OpenRegularFile(QFile& file, const QByteArray& name)
+{
     // Without O_NONBLOCK the opening of a FIFO waits for a writer.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -25,7 +29,7 @@ bool OpenRegularFile(QFile& file, const QString& path)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file.setFileName(path);
+    file.setFileName(QFile::decodeName(name));
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         errno = EIO;

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QFile;
 class QString;
 
@@ -8,3 +9,6 @@ class QString;
 // it or read it without end. False with errno set otherwise; the file is
 // then left closed.
 bool OpenRegularFile(QFile& file, const QString& path);
+// The same for a path given as the bytes of a file name, which need not be
+// UTF-8 (Qt's file names cannot hold such bytes).
+bool OpenRegularFile(QFile& file, const QByteArray& name);

@@ -192,6 +192,11 @@ MvRunError ParameterMemberError(const QString& name, const QString& type, const 
             QStringLiteral("Incorrect member. Please check report log file for details.")};
 }
 
+MvRunError EmptyPagesError(const QString& passError)
+{
+    return {passError, QStringLiteral("Too many empty pages. Please check report log file for details.")};
+}
+
 bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel)
 {
     if (channel.GetError().isEmpty())

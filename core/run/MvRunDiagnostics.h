@@ -81,6 +81,9 @@ MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& pare
 MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object);
 MvRunError ParameterTypesError(const QString& name, const QString& type, const QString& valueType);
 MvRunError ParameterMemberError(const QString& name, const QString& type, const QString& objectType);
+// A print pass or the viewer's pagination that stopped on a long series of
+// pages without any body object; the text is the pass's own.
+MvRunError EmptyPagesError(const QString& passError);
 
 // True when the channel has no error; otherwise the run ends.
 bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel);

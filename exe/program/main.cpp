@@ -8,6 +8,7 @@
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvRegularFile.h"
+#include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
 #include "MvStandardDescriptors.h"
 #include "MvTypeTable.h"
@@ -49,12 +50,13 @@ int main(int argc, char* argv[])
     InitTypeRegistry();
     InstallReportRun();
 
-    // Paths are file names: any bytes, not only the locale's text.
+    // Paths are file names. The report is opened by the bytes given, which
+    // need not be UTF-8.
     const QString reportPath = QFile::decodeName(argv[1]);
     QFile file;
     // A file that cannot be opened fails like one with a wrong header; a
     // FIFO or a device is never waited on.
-    if (!OpenRegularFile(file, reportPath))
+    if (!OpenRegularFile(file, QByteArray(argv[1])))
         return 1;
 
     MvRaport report(reportPath, QFile::decodeName(argv[0]));
@@ -94,7 +96,13 @@ int main(int argc, char* argv[])
     // As the viewer does before it paginates: a repetition that a page break
     // would cut starts on the next page, so rows never print over each other.
     report.GetObjects()->KeepComplexesTogether(&painter, &context);
-    report.GetObjects()->PrintPages(&painter, &context);
+    if (!report.GetObjects()->PrintPages(&painter, &context) && report.GetObjects()->StoppedOnEmptyPages()) {
+        // Nothing of it reaches paper or stays behind as a file.
+        printer.abort();
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        FailRun(ReportRunContext(&report), EmptyPagesError(report.GetObjects()->GetPassError()));
+    }
     painter.end();
     g_Printer = nullptr;
     return 0;
