@@ -224,18 +224,20 @@ bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Tak
         if (!member)
             return false;
         created.release();
-        // A container never holds itself or one that encloses it: the file
-        // is broken.
+        // A container never holds itself or one that encloses it, however
+        // deep down: the file is broken.
         auto* nested = dynamic_cast<MvComplex*>(member);
         bool loops = false;
         take(std::unique_ptr<MvRapObject>(member), [&] {
             if (nested)
                 nested->m_pEnclosing = this;
-            member->ReadBinary(stream);
-            loops = nested && nested->NamesAnEnclosingContainer();
+            const bool read = member->ReadBinary(stream);
+            loops = nested && (nested->NamesAnEnclosingContainer() || (!read && nested->m_bLoopFound));
             if (nested)
                 nested->m_pEnclosing = nullptr;
         });
+        if (loops)
+            m_bLoopFound = true;
         // Cut or corrupt bytes are a failed read, not a shorter list.
         if (loops || !stream.Ok())
             return false;
@@ -245,8 +247,10 @@ bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Tak
 
 bool MvComplex::LoadMembers(MvObjectStream& stream)
 {
-    if (NamesAnEnclosingContainer())
+    if (NamesAnEnclosingContainer()) {
+        m_bLoopFound = true;
         return false;
+    }
     const QByteArray bytes = ResourceBytes(stream);
     if (bytes.isEmpty())
         return true;

@@ -94,4 +94,6 @@ private:
     // The container reading or laying out this one as its member, while it
     // does so; never copied.
     const MvComplex* m_pEnclosing = nullptr;
+    // Reading the members met a container holding an enclosing one.
+    bool m_bLoopFound = false;
 };
