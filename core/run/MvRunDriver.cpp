@@ -152,6 +152,7 @@ bool MvRunDriver::ReadChannelData(MvCommunication* channel, bool append)
     // kept for the log, which quotes no more than that.
     QByteArray head;
     QByteArray pending;
+    pending.reserve(MvXMLDataHandler::PieceBytes);
     bool parsing = true;
     channel->Read([&](QByteArrayView piece) {
         if (head.size() < LogQuoteBytes)
@@ -159,7 +160,7 @@ bool MvRunDriver::ReadChannelData(MvCommunication* channel, bool append)
         pending.append(piece);
         if (pending.size() >= MvXMLDataHandler::PieceBytes) {
             parsing = handler.Feed(pending);
-            pending.clear();
+            pending.resize(0);
         }
         return parsing;
     });
