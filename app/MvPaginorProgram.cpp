@@ -2,6 +2,7 @@
 
 #include "MainPaginorWindow.h"
 #include "MvRunDriver.h"
+#include "MvStandardDescriptors.h"
 #include "MvTypeTable.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int RunPaginorProgram(int argc, char** argv, MvProgramVariant& variant)
 {
+    OpenClosedStandardDescriptors();
     // A closed pipe is an error code for the channel, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);

@@ -5,6 +5,8 @@
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRegularFile.h"
+#include "MvViewerPagePainter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,9 +17,10 @@ namespace {
 MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
                              const QString& programPath, bool forExecution)
 {
-    QFile file(reportPath);
-    // A file that cannot be opened fails the header test.
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QFile file;
+    // A file that cannot be opened fails the header test; a FIFO or a device
+    // is never waited on.
+    const bool opened = OpenRegularFile(file, reportPath);
     view.DeselectAll();
     view.ClearObjects();
     MvRaport report(view.Objects(), reportPath, programPath);
@@ -41,8 +44,11 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     g_CurrentPaper = report.Paper;
     g_CurrentExeAttr = report.ExeAttr;
     geometry.SetRunFlag(forExecution ? 1 : 0);
-    if (forExecution)
+    if (forExecution) {
         geometry.SetNewPageCallback(&MvPaginorView::NewPageFrame);
+        if (auto* pages = dynamic_cast<MvViewerPagePainter*>(&view.PagePainter()))
+            pages->SetRun(reportPath, programPath);
+    }
     view.ApplyPaper();
     view.DeselectAll();
     view.RepaintViewport(true);

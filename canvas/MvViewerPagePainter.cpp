@@ -4,6 +4,7 @@
 #include "MvPageContext.h"
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
+#include "MvRunDiagnostics.h"
 
 #include <QPainter>
 
@@ -115,8 +116,17 @@ void MvViewerPagePainter::Paginate(MvPaginorView& view, QPainter& painter)
         }
         m_oPagePlacements.push_back(placement);
     });
+    // Such a report fails as it does in mvexe: a run error ends the program.
+    if (objects->StoppedOnEmptyPages())
+        FailRun({m_oReportPath, m_oProgramPath, {}}, EmptyPagesError(objects->GetPassError()));
     while (int(m_PageStarts.size()) < g.GetPageNumber())
         m_PageStarts.push_back(m_oPagePlacements.size());
+}
+
+void MvViewerPagePainter::SetRun(const QString& reportPath, const QString& programPath)
+{
+    m_oReportPath = reportPath;
+    m_oProgramPath = programPath;
 }
 
 void MvViewerPagePainter::DrawPage(int n, MvPaginorView& view, QPainter& painter)

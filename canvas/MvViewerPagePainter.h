@@ -4,6 +4,7 @@
 #include "MvText.h"
 
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
@@ -48,8 +49,13 @@ public:
     static int PageAtY(const MvPageContext& geometry, int y);
     void DrawPage(int n, MvPaginorView& view, QPainter& painter);
     void Paginate(MvPaginorView& view, QPainter& painter);
+    // The report run whose pages are shown, for the log record of a
+    // pagination that stops on a long series of empty pages.
+    void SetRun(const QString& reportPath, const QString& programPath);
 
 private:
+    QString m_oReportPath;
+    QString m_oProgramPath;
     bool m_bLaidOut = false;
     std::vector<MvPagePlacement> m_oPagePlacements;
     // The first placement of each page, so that replaying a late page of a

@@ -241,12 +241,10 @@ int FuzzDataDocument(const uint8_t* data, size_t size)
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    // Decoded the way a data file is read.
-    QTextStream text(&buffer);
-    text.setEncoding(QStringConverter::Utf8);
     Guarded([&] {
+        // Read the way a data file is read.
         MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
-        handler.Parse(text.readAll());
+        handler.ParseDevice(buffer);
         // What was received is looked up the way objects bind to it.
         MvObject* item = nullptr;
         for (int id = 1; id <= 6; ++id)

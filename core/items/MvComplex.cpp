@@ -192,6 +192,16 @@ QByteArray MvComplex::ResourceBytes(MvObjectStream& stream) const
     return bytes ? bytes->value : QByteArray();
 }
 
+bool MvComplex::NamesAnEnclosingContainer() const
+{
+    if (ComplexName.value.isEmpty())
+        return false;
+    for (const MvComplex* enclosing = m_pEnclosing; enclosing; enclosing = enclosing->m_pEnclosing)
+        if (enclosing->ComplexName.value == ComplexName.value)
+            return true;
+    return false;
+}
+
 template <typename Take>
 bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take)
 {
@@ -214,9 +224,22 @@ bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Tak
         if (!member)
             return false;
         created.release();
-        take(std::unique_ptr<MvRapObject>(member), [&] { member->ReadBinary(stream); });
+        // A container never holds itself or one that encloses it, however
+        // deep down: the file is broken.
+        auto* nested = dynamic_cast<MvComplex*>(member);
+        bool loops = false;
+        take(std::unique_ptr<MvRapObject>(member), [&] {
+            if (nested)
+                nested->m_pEnclosing = this;
+            const bool read = member->ReadBinary(stream);
+            loops = nested && (nested->NamesAnEnclosingContainer() || (!read && nested->m_bLoopFound));
+            if (nested)
+                nested->m_pEnclosing = nullptr;
+        });
+        if (loops)
+            m_bLoopFound = true;
         // Cut or corrupt bytes are a failed read, not a shorter list.
-        if (!stream.Ok())
+        if (loops || !stream.Ok())
             return false;
     }
     return true;
@@ -224,6 +247,10 @@ bool MvComplex::ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Tak
 
 bool MvComplex::LoadMembers(MvObjectStream& stream)
 {
+    if (NamesAnEnclosingContainer()) {
+        m_bLoopFound = true;
+        return false;
+    }
     const QByteArray bytes = ResourceBytes(stream);
     if (bytes.isEmpty())
         return true;
@@ -454,6 +481,15 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
     if (!table)
         return true;
 
+    // While the repetitions read and lay out their members, a nested
+    // container can tell which containers enclose it.
+    struct Enclosing
+    {
+        const MvComplex*& link;
+        ~Enclosing() { link = nullptr; }
+    } enclosing{m_pEnclosing};
+    m_pEnclosing = dynamic_cast<const MvComplex*>(container);
+
     const QByteArray bytes = ResourceBytes(*stream);
     ResetMembers();
     MvRapObjectList copies;
@@ -469,6 +505,7 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             copies.emplace_back(repetition);
             repetition->Pos = baseRect;
             repetition->ResetMembers();
+            repetition->m_pEnclosing = m_pEnclosing;
             if (RepeatY.value)
                 S[1] = AddClamped(Height(previous->Pos), Space.value);
             else
@@ -477,11 +514,16 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             C[1] = AddClamped(C[1], S[1]);
             ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
         }
-        if (!repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
+        if (!repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G)) {
+            if (i > 0)
+                repetition->m_pEnclosing = nullptr;
             break;
+        }
         repetition->ApplyMembersLayout(stream, painter);
-        if (i > 0)
+        if (i > 0) {
             repetition->RenameInstance();
+            repetition->m_pEnclosing = nullptr;
+        }
         if (container) {
             const int move[2] = {AddClamped(S[0], repetition->MoveAccum[0]),
                                  AddClamped(S[1], repetition->MoveAccum[1])};

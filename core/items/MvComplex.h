@@ -85,5 +85,15 @@ private:
     bool LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes, MvDataRow* row,
                                const int offset[2], const int growth[2]);
 
+    // True when an enclosing container whose members are being read or laid
+    // out has this one's name: its resource is being read already, and
+    // reading it again would never end.
+    bool NamesAnEnclosingContainer() const;
+
     std::unique_ptr<MvRapObjectList> m_pMembers;
+    // The container reading or laying out this one as its member, while it
+    // does so; never copied.
+    const MvComplex* m_pEnclosing = nullptr;
+    // Reading the members met a container holding an enclosing one.
+    bool m_bLoopFound = false;
 };

@@ -5,8 +5,10 @@
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvReportAccess.h"
+#include "MvRegularFile.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -19,7 +21,14 @@ namespace {
 // Reads a picture with the format found in the file's contents, not its name.
 QImage ReadPictureFile(const QString& fileName, QString* format)
 {
-    QImageReader reader(fileName);
+    QFile file;
+    // A FIFO or a device would keep the read waiting or going for ever.
+    if (!OpenRegularFile(file, fileName)) {
+        if (format)
+            *format = QStringLiteral("");
+        return QImage();
+    }
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QByteArray detected = reader.format();
     if (format)

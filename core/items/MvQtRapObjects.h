@@ -140,10 +140,14 @@ public:
     // header and footer, starting a new page through the context. The caller
     // has set the context to the printer and installed its new-page callback.
     // False, with GetPassError() saying why, when the paper leaves no body
-    // for the body objects or a part of an object can be placed on no page.
+    // for the body objects, a part of an object can be placed on no page, or
+    // more than MaxEmptyPagesInRow pages in a row showed no body object
+    // (StoppedOnEmptyPages(); the pass ends there, so that far-flung
+    // coordinates cannot print pages by the thousand).
     // The viewer records its pages through beforeDraw, called with each body
     // object just before it is drawn and the page it is drawn on.
     using BodyDrawHook = std::function<void(MvRapObject& object, int page)>;
+    static constexpr int MaxEmptyPagesInRow = 100;
     bool PrintPages(QPainter* painter, MvPageContext* context,
                     const BodyDrawHook& beforeDraw = BodyDrawHook());
     // The end of a page: what the body drew into the margins, the header and
@@ -163,6 +167,7 @@ public:
     static bool MovesWithinRange(const MvRapObject& object, int64_t down);
     // Why the last print pass failed; empty after one that succeeded.
     const QString& GetPassError() const { return m_PassError; }
+    bool StoppedOnEmptyPages() const { return m_bStoppedOnEmptyPages; }
 
 private:
     // The first repeating container of each name, for writing many objects.
@@ -186,6 +191,7 @@ private:
     MvRapObjectList::iterator m_FooterStart;
     MvRapObjectList::iterator m_BodyStart;
     QString m_PassError;
+    bool m_bStoppedOnEmptyPages = false;
 };
 
 // Stable merge sort of a list that relinks nodes and copies nothing; before(a, b)

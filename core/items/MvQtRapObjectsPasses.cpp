@@ -24,6 +24,9 @@ const char kNoBodyError[] =
 const char kStalledError[] =
     "A part of an object is taller than the body of a page and cannot be printed on any "
     "page; it was left out from page %1 on.";
+const char kEmptyPagesError[] =
+    "More than %1 pages in a row, from page %2 on, show no object of the body: its objects lie "
+    "too far apart, and printing stopped.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
 
@@ -128,6 +131,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                                 const BodyDrawHook& beforeDraw)
 {
     m_PassError.clear();
+    m_bStoppedOnEmptyPages = false;
     if (!painter || !context)
         return false;
     ResetPrintState();
@@ -155,8 +159,12 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
             lowestTop[i] = std::min((*body[i])->Pos.t.value, lowestTop[i + 1]);
     };
     findLowestTops();
+    // Pages on which no body object was drawn, in a row.
+    int emptyPages = 0;
+    bool drewBody = false;
     // An object that moves its own top while it draws gets the tops found again.
     auto draw = [&](MvRapObject* o) {
+        drewBody = true;
         if (beforeDraw)
             beforeDraw(*o, context->GetPageNumber());
         const int top = o->Pos.t.value;
@@ -218,6 +226,15 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
 
         FinishPage(painter, context, context->GetPageNumber());
 
+        emptyPages = drewBody ? 0 : emptyPages + 1;
+        drewBody = false;
+        if (emptyPages > MaxEmptyPagesInRow) {
+            m_PassError = QString::fromLatin1(kEmptyPagesError)
+                              .arg(MaxEmptyPagesInRow)
+                              .arg(context->GetPageNumber() - MaxEmptyPagesInRow);
+            m_bStoppedOnEmptyPages = true;
+            return false;
+        }
         if (!anotherPage)
             break;
         if (!AdvancePage(painter, context, true))

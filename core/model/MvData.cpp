@@ -3,7 +3,30 @@
 #include "MvExeAttr.h"
 #include "MvReportAccess.h"
 
-MvBaseData::~MvBaseData() = default;
+MvBaseData::~MvBaseData()
+{
+    DeleteNested(std::move(m_Children));
+}
+
+void MvBaseData::DeleteNested(OwnedObjects objects)
+{
+    while (!objects.empty()) {
+        std::unique_ptr<MvObject> last = std::move(objects.back());
+        objects.pop_back();
+        if (auto* data = dynamic_cast<MvBaseData*>(last.get())) {
+            for (auto& child : data->m_Children)
+                objects.push_back(std::move(child));
+            data->m_Children.clear();
+            if (auto* table = dynamic_cast<MvTable*>(data)) {
+                for (auto& row : table->m_Rows)
+                    objects.emplace_back(row.release());
+                table->m_Rows.clear();
+            }
+        }
+        // Holds nothing nested any more.
+        last.reset();
+    }
+}
 
 bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {
@@ -72,7 +95,14 @@ void MvBaseData::MoveChildrenTo(MvBaseData& target)
     m_Children.clear();
 }
 
-MvTable::~MvTable() = default;
+MvTable::~MvTable()
+{
+    OwnedObjects rows;
+    for (auto& row : m_Rows)
+        rows.emplace_back(row.release());
+    m_Rows.clear();
+    DeleteNested(std::move(rows));
+}
 
 bool MvTable::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember)
 {

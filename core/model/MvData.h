@@ -35,6 +35,14 @@ public:
     // Moves every child, in order, to the end of another data object.
     void MoveChildrenTo(MvBaseData& target);
 
+protected:
+    using OwnedObjects = std::vector<std::unique_ptr<MvObject>>;
+    // Deletes the objects and all they hold one at a time, taking each data
+    // object's own children out before it goes: received data may nest as
+    // deep as a document does, and a destructor recursing once per level
+    // would run out of stack.
+    static void DeleteNested(OwnedObjects objects);
+
 private:
     std::vector<std::unique_ptr<MvObject>> m_Children;
 };
@@ -71,6 +79,9 @@ public:
     MvDataRow* Row(int index) const;
 
 private:
+    // Takes the rows out when nested data is deleted.
+    friend class MvBaseData;
+
     std::vector<std::unique_ptr<MvDataRow>> m_Rows;
     std::size_t m_Cursor = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
@@ -270,14 +271,24 @@ bool MvCommunication::CloseHandle(int& fd)
 
 bool MvCommunication::Read(QByteArray& data)
 {
-    return m_nReadMode == 1 ? ReadToMarker(data) : ReadToEnd(data);
+    // A read that cannot begin leaves data as it was.
+    if (m_hRead >= 0 && m_oError.isEmpty())
+        data.clear();
+    return Read([&data](QByteArrayView piece) {
+        data.append(piece);
+        return true;
+    });
 }
 
-bool MvCommunication::BeginRead(QByteArray& data)
+bool MvCommunication::Read(const PieceSink& accept)
+{
+    return m_nReadMode == 1 ? ReadToMarker(accept) : ReadToEnd(accept);
+}
+
+bool MvCommunication::BeginRead()
 {
     if (m_hRead < 0 || !m_oError.isEmpty())
         return false;
-    data.clear();
     if (m_bChildSide && m_bUseEvent && !(m_hEvent && m_hEvent->Set())) {
         SetError(QStringLiteral("Can't set event - client ready to read"), errno);
         return false;
@@ -316,37 +327,50 @@ bool MvCommunication::FinishRead()
     return CheckChild();
 }
 
-bool MvCommunication::ReadToEnd(QByteArray& data)
+bool MvCommunication::ReadToEnd(const PieceSink& accept)
 {
-    if (!BeginRead(data))
+    if (!BeginRead())
         return false;
     QByteArray chunk;
     bool end = false;
     while (ReadChunk(chunk, end) && !end)
-        data += chunk;
+        if (!accept(chunk))
+            break;
     if (end)
         AwaitChildEnd();
     return FinishRead();
 }
 
-bool MvCommunication::ReadToMarker(QByteArray& data)
+bool MvCommunication::ReadToMarker(const PieceSink& accept)
 {
-    if (!BeginRead(data))
+    if (!BeginRead())
         return false;
     const QByteArray marker(ScriptReplyTerminator);
+    // The end of what came while it may be the start of a marker split
+    // between two reads.
+    QByteArray held;
     QByteArray chunk;
     bool end = false;
-    while (ReadChunk(chunk, end) && !end) {
-        const qsizetype before = data.size();
-        data += chunk;
-        // Start a little before the new bytes: the marker may be split between reads.
-        const qsizetype at = data.indexOf(marker, before > marker.size() ? before - marker.size() : 0);
+    bool stopped = false;
+    while (!stopped && ReadChunk(chunk, end) && !end) {
+        held += chunk;
+        const qsizetype at = held.indexOf(marker);
         if (at >= 0) {
             // What follows the marker is dropped; the read end closes below.
-            data.truncate(at);
+            if (at > 0)
+                accept(QByteArrayView(held).first(at));
+            held.clear();
             break;
         }
+        qsizetype keep = std::min(marker.size() - 1, held.size());
+        while (keep > 0 && !held.endsWith(marker.left(keep)))
+            --keep;
+        if (held.size() > keep)
+            stopped = !accept(QByteArrayView(held).first(held.size() - keep));
+        held.remove(0, held.size() - keep);
     }
+    if (!stopped && !held.isEmpty())
+        accept(held);
     // A child may go on after its marker; only the end of its output means it is about to end.
     if (end)
         AwaitChildEnd();

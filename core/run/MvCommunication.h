@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,11 @@ public:
     // Read mode 1: up to the first ScriptReplyTerminator; otherwise to the
     // end of the stream.
     bool Read(QByteArray& data);
+    // The same read, handing each piece to accept as it arrives instead of
+    // gathering them; when accept gives false the read ends there, as at the
+    // end of the stream, so a reader that has seen enough stops taking in.
+    using PieceSink = std::function<bool(QByteArrayView piece)>;
+    bool Read(const PieceSink& accept);
     bool CloseRead();
     // False when the child has ended with an exit code other than 0.
     bool CheckChild();
@@ -74,9 +81,9 @@ private:
     void StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd);
     void SetError(const QString& what, int code);
     bool ReadChunk(QByteArray& chunk, bool& end);
-    bool ReadToEnd(QByteArray& data);
-    bool ReadToMarker(QByteArray& data);
-    bool BeginRead(QByteArray& data);
+    bool ReadToEnd(const PieceSink& accept);
+    bool ReadToMarker(const PieceSink& accept);
+    bool BeginRead();
     bool FinishRead();
     bool CloseHandle(int& fd);
     void AwaitChildEnd();

@@ -14,6 +14,18 @@
 #include <unistd.h>
 
 const QString RunEventSource = QStringLiteral("Paginor");
+const QString LogValueCutMark = QStringLiteral("[... cut]");
+
+QString LogValue(const QString& value)
+{
+    if (value.size() <= LogValueLength)
+        return value;
+    qsizetype length = LogValueLength;
+    // Never half a surrogate pair.
+    if (value.at(length - 1).isHighSurrogate())
+        --length;
+    return value.left(length) + LogValueCutMark;
+}
 
 namespace {
 
@@ -139,7 +151,7 @@ MvRunError ChannelClosingError(const MvCommunication& channel)
 MvRunError ChannelReadError(const MvCommunication& channel, const QString& received)
 {
     return {CommandLinePart(QStringLiteral("Trying to read data from process using command: %1 \n"), channel)
-                + ReadingPrefix(channel) + channel.GetError() + QStringLiteral("Received data:\n") + received
+                + ReadingPrefix(channel) + channel.GetError() + QStringLiteral("Received data:\n") + LogValue(received)
                 + QLatin1Char('\n'),
             QStringLiteral("Error occurred during reading data over pipe. Please check report log file for details.")};
 }
@@ -172,13 +184,13 @@ MvRunError ScriptFileError(const QString& path)
 MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& parentType)
 {
     return {QStringLiteral("Received start element type - %1 while expecting member name of type %2. ")
-                .arg(type, parentType),
+                .arg(LogValue(type), LogValue(parentType)),
             DataFormatEventText};
 }
 
 MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object)
 {
-    return {QStringLiteral("Received start element - %1 while expecting type of the object:\n%2. ").arg(element, object),
+    return {QStringLiteral("Received start element - %1 while expecting type of the object:\n%2. ").arg(LogValue(element), LogValue(object)),
             DataFormatEventText};
 }
 
@@ -186,7 +198,7 @@ MvRunError ParameterTypesError(const QString& name, const QString& type, const Q
 {
     return {QStringLiteral("General problem:\n Incorrect types:\nparameter: %1 has type: %2\n but received value "
                            "has type %3.")
-                .arg(name, type, valueType),
+                .arg(LogValue(name), LogValue(type), LogValue(valueType)),
             QStringLiteral("Incorrect types. Please check report log file for details.")};
 }
 
@@ -194,8 +206,13 @@ MvRunError ParameterMemberError(const QString& name, const QString& type, const 
 {
     return {QStringLiteral("General problem:\n Incorrect member:\nparameter: %1 has type: %2  \nand is trying to "
                            "put as a member to object of type: %3")
-                .arg(name, type, objectType),
+                .arg(LogValue(name), LogValue(type), LogValue(objectType)),
             QStringLiteral("Incorrect member. Please check report log file for details.")};
+}
+
+MvRunError EmptyPagesError(const QString& passError)
+{
+    return {passError, QStringLiteral("Too many empty pages. Please check report log file for details.")};
 }
 
 bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel)

@@ -31,6 +31,14 @@ struct MvRunError
     QString eventText;
 };
 
+// A value quoted in a log record (received data, element names, the last
+// value read, parameter names and types) keeps at most this many characters;
+// a longer one is cut there and LogValueCutMark put behind it, so that a
+// hostile document cannot make a record of its own size.
+constexpr int LogValueLength = 1000;
+extern const QString LogValueCutMark;
+QString LogValue(const QString& value);
+
 // Source and identifier of the event log entries.
 extern const QString RunEventSource;
 constexpr uint32_t RunEventId = 0x40000002;
@@ -76,6 +84,9 @@ MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& pare
 MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object);
 MvRunError ParameterTypesError(const QString& name, const QString& type, const QString& valueType);
 MvRunError ParameterMemberError(const QString& name, const QString& type, const QString& objectType);
+// A print pass or the viewer's pagination that stopped on a long series of
+// pages without any body object; the text is the pass's own.
+MvRunError EmptyPagesError(const QString& passError);
 
 // True when the channel has no error; otherwise the run ends.
 bool CheckChannelCreated(const MvRunContext& run, const MvCommunication& channel);

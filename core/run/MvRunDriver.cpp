@@ -4,16 +4,15 @@
 #include "MvExeAttr.h"
 #include "MvHelpers.h"
 #include "MvRaport.h"
+#include "MvRegularFile.h"
 #include "MvRunChannels.h"
 #include "MvRunDiagnostics.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 #include "MvXMLDataHandler.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,12 +20,8 @@
 
 namespace {
 
-QString DecodeUtf8(QIODevice& device)
-{
-    QTextStream stream(&device);
-    stream.setEncoding(QStringConverter::Utf8);
-    return stream.readAll();
-}
+// Enough bytes of a document for the characters a log record quotes of it.
+constexpr qsizetype LogQuoteBytes = 4 * (LogValueLength + 1);
 
 // Creates the file only when nothing, not even a link, is there yet.
 // Result: 0 on success, EEXIST when something was there, or the error.
@@ -150,18 +145,29 @@ bool MvRunDriver::ReadChannelData(MvCommunication* channel, bool append)
     if (!channel)
         return false;
     CheckChannelCreated(run, *channel);
-    QByteArray bytes;
-    channel->Read(bytes);
-    const QString received = QString::fromUtf8(bytes);
-    if (!channel->GetError().isEmpty())
-        FailRun(run, ChannelReadError(*channel, received));
-
-    QByteArray document = received.toUtf8();
-    QBuffer buffer(&document);
-    buffer.open(QIODevice::ReadOnly);
     MvXMLDataHandler handler(&m_oReport, append,
                              channel->IsChildSide() ? MvScript::SourceClient : MvScript::SourceScriptReply);
-    handler.Parse(DecodeUtf8(buffer));
+    // The document is parsed as it arrives, in pieces of some size, and the
+    // read stops where it can no longer be a document. Only its start is
+    // kept for the log, which quotes no more than that.
+    QByteArray head;
+    QByteArray pending;
+    pending.reserve(MvXMLDataHandler::PieceBytes);
+    bool parsing = true;
+    channel->Read([&](QByteArrayView piece) {
+        if (head.size() < LogQuoteBytes)
+            head.append(piece.first(std::min<qsizetype>(piece.size(), LogQuoteBytes - head.size())));
+        pending.append(piece);
+        if (pending.size() >= MvXMLDataHandler::PieceBytes) {
+            parsing = handler.Feed(pending);
+            pending.resize(0);
+        }
+        return parsing;
+    });
+    if (!channel->GetError().isEmpty())
+        FailRun(run, ChannelReadError(*channel, QString::fromUtf8(head)));
+    if (parsing && handler.Feed(pending))
+        handler.Finish();
     if (!handler.GetError().isEmpty())
         FailRun(run, ChannelParseError(*channel, handler.GetError()));
     return true;
@@ -172,11 +178,12 @@ bool MvRunDriver::ReadDataFile()
     const MvRunContext run = ReportRunContext(&m_oReport);
     const QString path = DataFilePath(m_oReport.GetReportPath(), m_oReport.GetExeAttr());
     MvXMLDataHandler handler(&m_oReport, false, MvScript::SourceDataFile);
-    QFile file(path);
-    // A data file name that names another folder is never opened.
-    if (!IsPlainNamePart(m_oReport.GetExeAttr().DataFile.value) || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    // A data file name that names another folder is never opened, nor is a
+    // FIFO or a device, which would keep the run waiting or reading for ever.
+    if (!IsPlainNamePart(m_oReport.GetExeAttr().DataFile.value) || !OpenRegularFile(file, path))
         FailRun(run, DataFileOpenError(path));
-    handler.Parse(DecodeUtf8(file));
+    handler.ParseDevice(file);
     if (!handler.GetError().isEmpty())
         FailRun(run, DataFileParseError(handler.GetError()));
     return true;

@@ -6,6 +6,7 @@
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 
+#include <QIODevice>
 #include <QXmlStreamReader>
 
 namespace {
@@ -39,21 +40,83 @@ MvXMLDataHandler::~MvXMLDataHandler() = default;
 
 bool MvXMLDataHandler::Parse(const QString& document)
 {
-    QXmlStreamReader reader(document);
+    m_pReader = std::make_unique<QXmlStreamReader>(document);
+    return Drive(true);
+}
+
+bool MvXMLDataHandler::Feed(QByteArrayView bytes)
+{
+    if (m_bStopped)
+        return false;
+    if (!m_pReader)
+        m_pReader = std::make_unique<QXmlStreamReader>();
+    if (bytes.size() > MaxDocumentBytes - m_nBytes) {
+        fatalError(QStringLiteral("Document longer than %1 bytes.").arg(MaxDocumentBytes),
+                   m_pReader->lineNumber(), m_pReader->columnNumber());
+        m_bStopped = true;
+        return false;
+    }
+    m_nBytes += bytes.size();
+    // Decoded here, so that the reader never follows an encoding that the
+    // document declares: data documents are UTF-8.
+    m_pReader->addData(QString(m_oDecoder.decode(bytes)));
+    return Drive(false);
+}
+
+bool MvXMLDataHandler::Finish()
+{
+    if (m_bStopped)
+        return false;
+    if (!m_pReader)
+        m_pReader = std::make_unique<QXmlStreamReader>();
+    if (m_bComplete)
+        return true;
+    // The input ended inside the document.
+    if (!m_pReader->hasError())
+        m_pReader->readNext();
+    fatalError(m_pReader->errorString(), m_pReader->lineNumber(), m_pReader->columnNumber());
+    m_bStopped = true;
+    return false;
+}
+
+bool MvXMLDataHandler::ParseDevice(QIODevice& device)
+{
+    QByteArray piece;
+    for (;;) {
+        piece.resize(PieceBytes);
+        const qint64 got = device.read(piece.data(), PieceBytes);
+        if (got <= 0)
+            break;
+        if (!Feed(QByteArrayView(piece.constData(), got)))
+            return false;
+    }
+    return Finish();
+}
+
+bool MvXMLDataHandler::Drive(bool wholeInput)
+{
+    QXmlStreamReader& reader = *m_pReader;
     while (!reader.atEnd()) {
         bool goOn = true;
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
+        case QXmlStreamReader::EndDocument: m_bComplete = true; break;
         case QXmlStreamReader::StartElement: goOn = startElement(reader.qualifiedName().toString()); break;
         case QXmlStreamReader::EndElement: goOn = endElement(reader.qualifiedName().toString()); break;
         case QXmlStreamReader::Characters: goOn = characters(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
+            // Well-formed so far: the next piece goes on from here.
+            if (!wholeInput && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                return true;
             fatalError(reader.errorString(), reader.lineNumber(), reader.columnNumber());
+            m_bStopped = true;
             return false;
         default: break;
         }
         if (!goOn) {
-            fatalError(QString::fromLatin1(StoppedByHandlerText), reader.lineNumber(), reader.columnNumber());
+            fatalError(m_oStopReason.isEmpty() ? QString::fromLatin1(StoppedByHandlerText) : m_oStopReason,
+                       reader.lineNumber(), reader.columnNumber());
+            m_bStopped = true;
             return false;
         }
     }
@@ -66,12 +129,19 @@ bool MvXMLDataHandler::startDocument()
     if (!m_bAppend && m_pReport)
         m_pReport->GetReceivedData().Clear();
     m_oStack.clear();
+    m_nDepth = 0;
     return true;
 }
 
 bool MvXMLDataHandler::startElement(const QString& qName)
 {
     g_LastStartElement = qName;
+    // Deeper data would only be a way to exhaust the stack and the memory.
+    if (m_nDepth >= MaxDepth) {
+        m_oStopReason = QStringLiteral("Elements nested deeper than %1 levels.").arg(MaxDepth);
+        return false;
+    }
+    ++m_nDepth;
     MvObject* top = Top();
     if (MvScript* script = ExactCast<MvScript>(top)) {
         script->ForwardStartElement(qName);
@@ -111,6 +181,8 @@ void MvXMLDataHandler::CheckNesting(const QString& tag, const MvObject& element)
 bool MvXMLDataHandler::endElement(const QString& qName)
 {
     g_LastEndElement = qName;
+    if (m_nDepth > 0)
+        --m_nDepth;
     if (m_oStack.empty())
         return false;
 
@@ -175,8 +247,8 @@ bool MvXMLDataHandler::fatalError(const QString& message, qint64 line, qint64 co
 {
     m_oError += QStringLiteral("fatal parsing error: %1 in line %2, column %3\n Last start element =%4\n Last end "
                                "element =%5\n Last value =%6\n")
-                    .arg(message, QString::number(line), QString::number(column), g_LastStartElement,
-                         g_LastEndElement, g_LastValue);
+                    .arg(message, QString::number(line), QString::number(column), LogValue(g_LastStartElement),
+                         LogValue(g_LastEndElement), LogValue(g_LastValue));
     return false;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <memory>
 #include <vector>
 
 class MvObject;
 class MvRaport;
+class QIODevice;
+class QXmlStreamReader;
 
 // Turns a data document into objects: every type element becomes an object
 // made by the factory, named after the member element around it and handed
@@ -14,9 +18,20 @@ class MvRaport;
 // report's received data. Script elements are forwarded instead of read.
 // The operations are the callbacks of a SAX-style reader; Parse drives them
 // from Qt's stream reader. One handler serves one parse.
+//
+// Outside input is bounded: a document nested deeper than MaxDepth elements
+// or longer than MaxDocumentBytes bytes stops with a fatal error, and fed in
+// pieces, a document stops at the first piece that cannot continue it.
 class MvXMLDataHandler
 {
 public:
+    // Elements open at once; the data nests four per table level.
+    static constexpr int MaxDepth = 1000;
+    // Bytes of one document: four times the largest documents met in use.
+    static constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
+    // The pieces in which ParseDevice reads.
+    static constexpr qint64 PieceBytes = 64 * 1024;
+
     // source: one of MvScript::Source; it decides where script parts go.
     MvXMLDataHandler(MvRaport* report, bool append, int source);
     ~MvXMLDataHandler();
@@ -26,6 +41,14 @@ public:
     // Reads the whole document; the result only says whether it reached the
     // end. Callers test GetError.
     bool Parse(const QString& document);
+    // The same for UTF-8 bytes that arrive in pieces: Feed each piece, then
+    // Finish at the end of the input. Feed gives false once no further byte
+    // can make a well-formed document (the error text is set then), so the
+    // caller stops reading. Invalid UTF-8 is replaced, not refused.
+    bool Feed(QByteArrayView bytes);
+    bool Finish();
+    // Feeds what the device gives, piece by piece, and finishes.
+    bool ParseDevice(QIODevice& device);
 
     // Each gives false to stop the parse.
     bool startDocument();
@@ -42,6 +65,9 @@ public:
     static const char* const StoppedByHandlerText;
 
 private:
+    // Hands the reader's tokens to the callbacks until it needs more input
+    // (true) or the parse stops (false).
+    bool Drive(bool wholeInput);
     void CheckNesting(const QString& tag, const MvObject& element) const;
     void Push(MvObject* object);
     std::unique_ptr<MvObject> Pop();
@@ -52,4 +78,12 @@ private:
     QString m_oError;
     bool m_bAppend;
     int m_nSource;
+    std::unique_ptr<QXmlStreamReader> m_pReader;
+    QStringDecoder m_oDecoder{QStringDecoder::Utf8};
+    qint64 m_nBytes = 0;
+    int m_nDepth = 0;
+    // Why a callback stopped the parse, when it says more than Qt's text.
+    QString m_oStopReason;
+    bool m_bStopped = false;
+    bool m_bComplete = false;
 };

@@ -8,8 +8,10 @@
 #include "MvPrinterDefaults.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRegularFile.h"
 #include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
+#include "MvStandardDescriptors.h"
 #include "MvTypeTable.h"
 
 #include <QFile>
@@ -36,6 +38,7 @@ void ChooseHeadlessPlatform()
 
 int main(int argc, char* argv[])
 {
+    OpenClosedStandardDescriptors();
     if (argc != 2) {
         std::fputs("Usage: \nmvexe \"ReportName.xml\"", stdout);
         return 0;
@@ -48,13 +51,16 @@ int main(int argc, char* argv[])
     InitTypeRegistry();
     InstallReportRun();
 
-    const QString reportPath = QString::fromLocal8Bit(argv[1]);
-    QFile file(reportPath);
-    // A file that cannot be opened fails like one with a wrong header.
-    if (!file.open(QIODevice::ReadOnly))
+    // Paths are file names. The report is opened by the bytes given, which
+    // need not be UTF-8.
+    const QString reportPath = QFile::decodeName(argv[1]);
+    QFile file;
+    // A file that cannot be opened fails like one with a wrong header; a
+    // FIFO or a device is never waited on.
+    if (!OpenRegularFile(file, QByteArray(argv[1])))
         return 1;
 
-    MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
+    MvRaport report(reportPath, QFile::decodeName(argv[0]));
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
     report.SetExecuteOnLoad(1);
 
@@ -95,7 +101,14 @@ int main(int argc, char* argv[])
     // As the viewer does before it paginates: a repetition that a page break
     // would cut starts on the next page, so rows never print over each other.
     report.GetObjects()->KeepComplexesTogether(&painter, &context);
-    report.GetObjects()->PrintPages(&painter, &context);
+    if (!report.GetObjects()->PrintPages(&painter, &context) && report.GetObjects()->StoppedOnEmptyPages()) {
+        // Nothing of it reaches paper or stays behind as a file (for a PDF,
+        // the printer writes the target's temporary file).
+        printer.abort();
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        FailRun(ReportRunContext(&report), EmptyPagesError(report.GetObjects()->GetPassError()));
+    }
     const bool painted = painter.end();
     g_Printer = nullptr;
     if (!target.Finish(painted))

@@ -140,3 +140,22 @@ TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
     EXPECT_TRUE(CanvasText().contains(QStringLiteral("Pushed through the pipe"))) << CanvasText().toStdString();
     EXPECT_EQ(g_CurrentExeAttr.FromFile.value, int(TransferModePipe));
 }
+
+TEST_F(ViewerProgram, FarFlungBodyFailsTheLoadAsInTheReportExecutable)
+{
+    // A body text at the end of the coordinate range: some 10^5 empty pages.
+    MvReportBuilder builder;
+    builder.Report().ExeAttr.FromFile.value = TransferModeNothing;
+    builder.AddText(2, QRect(QPoint(0, 0x7fffffff - 800), QPoint(15000, 0x7fffffff)), QStringLiteral("Far away"),
+                    MakeFont(QStringLiteral("Helvetica"), 12));
+    ASSERT_TRUE(builder.Save(Path("far.mvr")));
+    m_Viewer.start(kMvview, {Path("far.mvr")});
+    ASSERT_TRUE(m_Viewer.waitForFinished(60000));
+    EXPECT_EQ(m_Viewer.exitCode(), 1);
+    const QString log = QString::fromUtf8(LogFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("far.mvr"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("More than 100 pages in a row, from page 1 on, show no object of the body: "
+                                            "its objects lie too far apart, and printing stopped.")))
+        << log.toStdString();
+    EXPECT_TRUE(ReadFile(Path("events.log")).contains("Too many empty pages. Please check report log file for details."));
+}

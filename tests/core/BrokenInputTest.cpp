@@ -18,11 +18,17 @@
 #include <algorithm>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,10 +200,17 @@ protected:
         m_Data = m_Reports + QStringLiteral("/stock.xml");
     }
 
-    int Run()
+    // input: a file for the standard input instead of an empty pipe.
+    int Run(const QString& input = QString())
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PAGINOR_EVENT_NAME"),
+                   QStringLiteral("paginor-broken-run-%1").arg(QCoreApplication::applicationPid()));
+        process.setProcessEnvironment(env);
+        if (!input.isEmpty())
+            process.setStandardInputFile(input);
         process.start(QStringLiteral(PAGINOR_BUILD_DIR "/tests/bin/core_runreport"), {m_Report});
         EXPECT_TRUE(process.waitForStarted(20000));
         process.closeWriteChannel();
@@ -272,6 +285,13 @@ TEST_F(BrokenRunTest, BrokenDocumentsGiveTheRunsErrorRecord)
          QString(), QString()},
         {"invalid UTF-8 in a name", "<o><MvData><Ti\xfe\xfftle><string>x</string></Ti\xfe\xfftle></MvData></o>", 1,
          QStringLiteral("fatal parsing error: "), fileEvent},
+        {"200,000 nested tables", "<o><MvData>" + QByteArray("<t><MvTable>").repeated(200000), 1,
+         QStringLiteral("fatal parsing error: Elements nested deeper than 1000 levels. in line 1, column "),
+         fileEvent},
+        {"zero bytes", QByteArray(100000, '\0'), 1, QStringLiteral("fatal parsing error: Start tag expected."),
+         fileEvent},
+        {"a document behind the document", "<o><MvData/></o>\n<o><MvData/></o>", 1,
+         QStringLiteral("fatal parsing error: Extra content at end of document."), fileEvent},
     };
     const QByteArray report = SampleReport(TransferModeFile);
     for (const Case& c : cases) {
@@ -289,6 +309,63 @@ TEST_F(BrokenRunTest, BrokenDocumentsGiveTheRunsErrorRecord)
         EXPECT_EQ(ReadAll(m_Report), report);
         EXPECT_EQ(ReadAll(m_Data), c.document);
     }
+}
+
+TEST_F(BrokenRunTest, DataFilesThatAreNoRegularFilesAreNeverOpened)
+{
+    WriteAll(m_Report, SampleReport(TransferModeFile));
+    const QByteArray data = QFile::encodeName(m_Data);
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        // Opening one for reading would wait for a writer for ever.
+        {"a FIFO", [&] { return ::mkfifo(data.constData(), 0600) == 0; }},
+        // Reading one would never end.
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", data.constData()) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(m_Data); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetLogs();
+        ASSERT_TRUE(c.make());
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(LoggedMessage(), QStringLiteral("Can't open file with data. File =") + m_Data);
+        EXPECT_EQ(LoggedEvents(), QStringList{QStringLiteral(
+                                      "Error occurred during data transmission from file. Please check report log "
+                                      "file for details.")});
+        ::unlink(data.constData());
+        ::rmdir(data.constData());
+    }
+}
+
+TEST_F(BrokenRunTest, StandardInputOfZeroBytesEndsTheReadAtOnce)
+{
+    // /dev/zero as the pipe from the starting program: endless, and no document.
+    WriteAll(m_Report, SampleReport(TransferModePipe));
+    EXPECT_EQ(Run(QStringLiteral("/dev/zero")), 1);
+    EXPECT_TRUE(LoggedMessage().startsWith(
+        QStringLiteral("Error occurred during reading data from client application using pipe. \n"
+                       "fatal parsing error: Start tag expected.")))
+        << LoggedMessage().left(300).toStdString();
+    EXPECT_EQ(LoggedEvents(), QStringList{QStringLiteral(
+                                  "Error occurred during data transmission over pipe. Please check report log file "
+                                  "for details.")});
+}
+
+TEST_F(BrokenRunTest, LongValuesAreCutInTheLogRecord)
+{
+    // A 5 MB value behind which the document breaks.
+    const QByteArray value(5 * 1024 * 1024, 'v');
+    WriteAll(m_Report, SampleReport(TransferModeFile));
+    WriteAll(m_Data, "<o><MvData><Title><string>" + value + "</strin></Title></MvData></o>");
+    EXPECT_EQ(Run(), 1);
+    const QString message = LoggedMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("fatal parsing error: "))) << message.left(200).toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" Last value =") + QString(1000, 'v') + QStringLiteral("[... cut]\n")))
+        << message.left(200).toStdString();
+    EXPECT_LT(QFileInfo(LogFile()).size(), 4096);
 }
 
 TEST_F(BrokenRunTest, InvalidUtf8ValueArrivesReplaced)

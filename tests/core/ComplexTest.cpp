@@ -334,6 +334,56 @@ TEST(ComplexResourceTest, BrokenResourcesFailTheRead)
     EXPECT_EQ(objects.Objects().size(), 1u);
 }
 
+TEST(ComplexResourceTest, ContainerHoldingItselfOrAnEnclosingOneIsAFailedRead)
+{
+    InitTypeRegistry();
+    // Container "name" as the member of container "parent".
+    auto member = [](const char* name, const char* parent) {
+        std::unique_ptr<MvComplex> o(Container(name, 0, 0, 1, 1));
+        o->ComplexParent.value = QLatin1String(parent);
+        return Hex("00000001") + Hex("18") + ToBytes(*o);
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, QByteArray>> resources;
+        bool read;
+    } cases[] = {
+        {"itself", {{"list", member("list", "list")}}, false},
+        {"its enclosing container", {{"list", member("inner", "list")}, {"inner", member("list", "inner")}}, false},
+        {"two levels up", {{"list", member("a", "list")}, {"a", member("b", "a")}, {"b", member("list", "b")}}, false},
+        {"a nested container of another name", {{"list", member("inner", "list")}, {"inner", member("leaf", "inner")}},
+         true},
+    };
+    for (const auto& c : cases) {
+        MvQtRapObjects objects;
+        MvRaport report(&objects, QString(), QString());
+        for (const auto& [name, body] : c.resources)
+            AddResource(report, name, body);
+        MvComplex complex(QStringLiteral("list"));
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        MvObjectStream stream(&buffer, &objects, &report, nullptr);
+        EXPECT_EQ(complex.LoadMembers(stream), c.read) << c.what;
+    }
+
+    // A whole report whose container holds itself, read for display and as a
+    // snapshot run, which both read the members.
+    for (bool snapshot : {false, true}) {
+        MvQtRapObjects designed;
+        designed.AppendObject(Owned(Container("list", 0, 0, 5000, 1000)));
+        MvComplex* self = Container("list", 10, 10, 100, 100);
+        self->ComplexParent.value = QStringLiteral("list");
+        designed.AppendObject(Owned(self));
+        MvRaport stored(&designed, QString(), QString());
+        stored.ExeAttr.IsExecuted.value = snapshot;
+        const QByteArray file = SaveReport(stored);
+        MvQtRapObjects objects;
+        MvRaport report(&objects, QString(), QString());
+        EXPECT_FALSE(Load(file, report, snapshot)) << snapshot;
+    }
+}
+
 TEST(ComplexRepeatTest, RepetitionsFollowEachOtherAndPushWhatLiesBeyond)
 {
     struct Case

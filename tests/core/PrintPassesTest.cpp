@@ -198,6 +198,51 @@ TEST_F(PrintPassesTest, LineTallerThanTheBodyEndsThePass)
     EXPECT_TRUE(container.GetPassError().isEmpty());
 }
 
+TEST_F(PrintPassesTest, LongSeriesOfEmptyPagesEndsThePass)
+{
+    ASSERT_EQ(MvQtRapObjects::MaxEmptyPagesInRow, 100);
+    const int h = Window();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> body; // top, bottom
+        bool printed;
+        int pages;
+    };
+    const Case cases[] = {
+        // 100 empty pages between two objects: within the limit.
+        {"gap of the limit", {{100, 200}, {101 * h + 100, 101 * h + 200}}, true, 102},
+        // Page 1 and then 101 empty pages: the pass ends on the last of them.
+        {"gap past the limit", {{100, 200}, {102 * h + 100, 102 * h + 200}}, false, 102},
+        // A coordinate near the end of the range would print some 10^5 pages.
+        {"far-flung coordinate", {{INT_MAX - 10, INT_MAX}}, false, 101},
+        // A tall object drawn on every page is no empty page.
+        {"tall object", {{0, 150 * h}}, true, 151},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        container.Clear();
+        page.newPages = 0;
+        TraceObject* header = Add(BandHeader, 0, 100);
+        for (const auto& [top, bottom] : c.body)
+            Add(BandBody, top, bottom);
+        EXPECT_EQ(Print(), c.printed);
+        EXPECT_EQ(container.StoppedOnEmptyPages(), !c.printed);
+        EXPECT_EQ(Pages(), c.pages);
+        EXPECT_EQ(int(header->pages.size()), c.pages);
+        if (!c.printed)
+            EXPECT_EQ(container.GetPassError(),
+                      QStringLiteral("More than 100 pages in a row, from page %1 on, show no object of the body: its "
+                                     "objects lie too far apart, and printing stopped.")
+                          .arg(c.pages - 100));
+    }
+    // The next pass starts afresh.
+    container.Clear();
+    Add(BandBody, 0, 100);
+    EXPECT_TRUE(Print());
+    EXPECT_FALSE(container.StoppedOnEmptyPages());
+}
+
 TEST(PrintPassesNoBodyTest, PaperWithoutBodyIsRefused)
 {
     // Header and footer of 50 mm each take the whole 100 mm page.

@@ -226,3 +226,24 @@ TEST_F(ReceivedDataTest, ObjectsReadForExecutionTakeTheBoundValue)
 }
 
 }  // namespace
+
+TEST_F(ReceivedDataTest, DeeplyNestedDataIsDeletedWithoutRecursion)
+{
+    // As deep as a 5 MB document of nested tables could make it, rows and
+    // tables taking turns: deleted one level per frame, this would end the
+    // stack long before the bottom.
+    auto* set = new MvData;
+    MvBaseData* inner = set;
+    for (int level = 0; level < 200000; ++level) {
+        auto* table = Named(new MvTable, "t");
+        inner->AppendChild(table);
+        auto* row = new MvDataRow;
+        ASSERT_TRUE(Give(*table, row));
+        inner = row;
+    }
+    inner->AppendChild(Named(new MvString(QStringLiteral("bottom")), "s"));
+    MvReceivedData received;
+    received.Add(set);
+    received.Clear();
+    EXPECT_FALSE(received.HasData());
+}

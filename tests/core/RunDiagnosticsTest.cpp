@@ -277,6 +277,16 @@ TEST_F(RunDiagnosticsTest, RunErrorTexts)
         {"incorrect types", ParameterTypesError("Price %2", "string", "int"),
          "General problem:\n Incorrect types:\nparameter: Price %2 has type: string\n but received value has type int.",
          "Incorrect types. Please check report log file for details."},
+        {"a long received tag is cut", MemberWhereTypeExpectedError(QString(5000, 'T'), "o"),
+         "Received start element - " + QString(1000, 'T') + "[... cut] while expecting type of the object:\no. ",
+         formatEvent},
+        {"a long received text is cut", ChannelReadError(*client, QString(3000, 'x')),
+         "Trying to read data from process using command:  \n"
+         "Error occurred during reading data from client application using pipe. \n" + clientError
+             + "Received data:\n" + QString(1000, 'x') + "[... cut]\n",
+         "Error occurred during reading data over pipe. Please check report log file for details."},
+        {"empty pages", EmptyPagesError("the pass's own text"), "the pass's own text",
+         "Too many empty pages. Please check report log file for details."},
         {"incorrect member", ParameterMemberError("Price", "int", "MvText"),
          "General problem:\n Incorrect member:\nparameter: Price has type: int  \nand is trying to put as a member to "
          "object of type: MvText",
@@ -292,6 +302,18 @@ TEST_F(RunDiagnosticsTest, RunErrorTexts)
         EXPECT_EQ(c.error.logText, c.log) << c.what;
         EXPECT_EQ(c.error.eventText, c.event) << c.what;
     }
+}
+
+TEST(RunLogValueTest, CutAtItsLengthWithAMarkAndNeverInsideACharacter)
+{
+    ASSERT_EQ(LogValueLength, 1000);
+    const QString full(1000, 'a');
+    EXPECT_EQ(LogValue(full), full);
+    EXPECT_EQ(LogValue(full + 'b'), full + LogValueCutMark);
+    // A character of two UTF-16 units across the edge goes as a whole.
+    const QString pair = QString(999, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + 'b';
+    EXPECT_EQ(LogValue(pair), QString(999, 'a') + LogValueCutMark);
+    EXPECT_EQ(LogValueCutMark, QStringLiteral("[... cut]"));
 }
 
 TEST_F(RunDiagnosticsTest, ChannelChecks)

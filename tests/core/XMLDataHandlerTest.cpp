@@ -16,6 +16,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString& Declaration = RunDeclaration;
@@ -315,4 +320,109 @@ TEST(ScriptTest, ForwardsNothingWithoutTarget)
     bool deleteMember = true;
     EXPECT_TRUE(script->SetMember(&member, &report, &deleteMember));
     EXPECT_TRUE(deleteMember);
+}
+
+namespace {
+
+// Elements nested 4 + 2 * tables deep: the data set, tables in tables, one value.
+QString NestedTables(int tables)
+{
+    QString document = QStringLiteral("<o><MvData>");
+    for (int i = 0; i < tables; ++i)
+        document += QStringLiteral("<t><MvTable>");
+    document += QStringLiteral("<v><string>x</string></v>");
+    for (int i = 0; i < tables; ++i)
+        document += QStringLiteral("</MvTable></t>");
+    return document + QStringLiteral("</MvData></o>");
+}
+
+} // namespace
+
+TEST_F(XMLDataHandlerTest, DocumentFedInPiecesReadsAsAWhole)
+{
+    // Multi-byte characters and entities fall across the pieces' edges.
+    const QByteArray document =
+        (Declaration + QStringLiteral("<o><MvData><Title><string>Grüße &amp; € 日本</string></Title>")
+         + ColourDocument.mid(11))
+            .toUtf8();
+    for (qsizetype size : {1, 2, 5, 64, 100000}) {
+        m_Report.GetReceivedData().Clear();
+        MvXMLDataHandler handler(&m_Report, false, MvScript::SourceClient);
+        for (qsizetype at = 0; at < document.size(); at += size)
+            ASSERT_TRUE(handler.Feed(QByteArrayView(document).sliced(at, std::min(size, document.size() - at))))
+                << size << ": " << handler.GetError().toStdString();
+        EXPECT_TRUE(handler.Finish()) << size;
+        EXPECT_EQ(handler.GetError(), QString()) << size;
+        ASSERT_NE(Data(), nullptr) << size;
+        ASSERT_EQ(Data()->ChildCount(), 2) << size;
+        const MvString* title = ExactCast<MvString>(Data()->Child(0));
+        ASSERT_NE(title, nullptr) << size;
+        EXPECT_EQ(title->value, QStringLiteral("Grüße & € 日本")) << size;
+        const MvQColor* colour = ExactCast<MvQColor>(Data()->Child(1));
+        ASSERT_NE(colour, nullptr) << size;
+        EXPECT_EQ(colour->Blue(), 255) << size;
+    }
+}
+
+TEST_F(XMLDataHandlerTest, FedDocumentStopsWhereItCanGoNoFurther)
+{
+    const QByteArray whole = "<o><MvData><Title><string>x</string></Title></MvData></o>";
+    const struct
+    {
+        const char* what;
+        std::vector<QByteArray> pieces;
+        int refusedPiece; // -1: every piece taken
+        bool finished;
+        QString error;
+    } cases[] = {
+        {"zero bytes, as from /dev/zero", {QByteArray(4096, '\0'), QByteArray(4096, '\0')}, 0, false,
+         QStringLiteral("fatal parsing error: Start tag expected.")},
+        {"text behind the document", {whole, "\n", "x"}, 2, false,
+         QStringLiteral("fatal parsing error: Extra content at end of document.")},
+        {"whitespace behind the document", {whole, "  \r\n\t"}, -1, true, QString()},
+        {"cut inside the document", {whole.left(20), whole.mid(20, 10)}, -1, false,
+         QStringLiteral("fatal parsing error: Premature end of document.")},
+        {"nothing at all", {}, -1, false, QStringLiteral("fatal parsing error: Premature end of document.")},
+    };
+    for (const auto& c : cases) {
+        MvXMLDataHandler handler(&m_Report, false, MvScript::SourceClient);
+        int refused = -1;
+        for (int i = 0; i < int(c.pieces.size()) && refused < 0; ++i)
+            if (!handler.Feed(c.pieces[size_t(i)]))
+                refused = i;
+        EXPECT_EQ(refused, c.refusedPiece) << c.what;
+        // Once refused, nothing more is taken.
+        if (refused >= 0)
+            EXPECT_FALSE(handler.Feed("<o/>")) << c.what;
+        EXPECT_EQ(handler.Finish(), c.finished) << c.what;
+        EXPECT_TRUE(handler.GetError().startsWith(c.error)) << c.what << ": " << handler.GetError().toStdString();
+    }
+}
+
+TEST_F(XMLDataHandlerTest, NestingDepthAndDocumentSizeAreBounded)
+{
+    const QString tooDeep = QStringLiteral("Elements nested deeper than %1 levels.").arg(MvXMLDataHandler::MaxDepth);
+    ASSERT_EQ(MvXMLDataHandler::MaxDepth, 1000);
+    EXPECT_EQ(Parse(NestedTables(498)), QString()) << "1000 levels";
+    ASSERT_NE(Data(), nullptr);
+    EXPECT_NE(ExactCast<MvTable>(Data()->FindByName(QStringLiteral("t"))), nullptr);
+    const QString error = Parse(NestedTables(499));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("fatal parsing error: ") + tooDeep)) << error.toStdString();
+    // The same when the document arrives in pieces.
+    MvXMLDataHandler fed(&m_Report, false, MvScript::SourceDataFile);
+    EXPECT_FALSE(fed.Feed(NestedTables(499).toUtf8()));
+    EXPECT_TRUE(fed.GetError().contains(tooDeep));
+
+    // Bytes past the limit are refused before they are looked at: the pages
+    // of this mapping are never touched.
+    const std::size_t size = std::size_t(MvXMLDataHandler::MaxDocumentBytes) + 1;
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(bytes, MAP_FAILED);
+    MvXMLDataHandler big(&m_Report, false, MvScript::SourceDataFile);
+    EXPECT_TRUE(big.Feed("<o><MvData><Title><string>"));
+    EXPECT_FALSE(big.Feed(QByteArrayView(static_cast<const char*>(bytes), qsizetype(size) - 26)));
+    EXPECT_TRUE(big.GetError().startsWith(
+        QStringLiteral("fatal parsing error: Document longer than 1073741824 bytes.")))
+        << big.GetError().toStdString();
+    ::munmap(bytes, size);
 }

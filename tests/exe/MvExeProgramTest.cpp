@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,3 +338,103 @@ TEST_F(MvExeProgram, PrintsThreeCopiesOnTheDefaultCupsPrinter)
 }
 
 }  // namespace
+
+namespace {
+
+// One text in the body; top given in model units.
+QString OneTextReport(const QString& path, int top)
+{
+    MvReportBuilder builder;
+    builder.AddText(2, QRect(QPoint(0, top), QPoint(15000, top + 800)), QStringLiteral("Far away"),
+                    MakeFont(QStringLiteral("Helvetica"), 12));
+    EXPECT_TRUE(builder.Save(path));
+    return path;
+}
+
+QString FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(MvExeProgram, FarFlungBodyFailsTheRunInsteadOfPrintingEmptyPages)
+{
+    // A body text at 0x7fffffff - 800 would come some 10^5 empty pages on.
+    const ProgramRun run = Start({OneTextReport(m_Dir.filePath("far.mvr"), 0x7fffffff - 800)});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(Pdf())) << "no partial PDF is left behind";
+    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+    EXPECT_TRUE(record.contains("During execution of report: " + m_Dir.filePath("far.mvr")));
+    EXPECT_TRUE(record.endsWith("More than 100 pages in a row, from page 1 on, show no object of the body: its objects "
+                                "lie too far apart, and printing stopped."))
+        << record.toStdString();
+    EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+              "Paginor error 0x40000002: Too many empty pages. Please check report log file for details.\n");
+
+    // Fifty pages down is a report like any other.
+    const ProgramRun near = Start({OneTextReport(m_Dir.filePath("near.mvr"), 50 * 29000)});
+    EXPECT_EQ(near.exitCode, 0);
+    EXPECT_GE(MvPdfPages(Pdf()), 50);
+}
+
+TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
+{
+    // A report in a folder whose name is no UTF-8: the path is the bytes given.
+    const QByteArray folder = QFile::encodeName(m_Dir.path()) + "/r\xff\xfe";
+    const QByteArray odd = folder + "/odd.mvr";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    OneTextReport(m_Dir.filePath("odd.mvr"), 100);
+    ASSERT_EQ(::rename(QFile::encodeName(m_Dir.filePath("odd.mvr")).constData(), odd.constData()), 0);
+    // QProcess passes arguments as UTF-8, so the bytes go through a shell's exec.
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%s/r\\377\\376/odd.mvr' \"$1\")\""),
+                   Mvexe, m_Dir.path()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(MvPdfPageText(Pdf(), 1).contains("Far away"));
+    QFile::remove(Pdf());
+    // Qt cannot name them to clean them up.
+    ::unlink(odd.constData());
+    ::rmdir(folder.constData());
+
+    // A FIFO would keep the read waiting for a writer for ever.
+    const QByteArray fifo = QFile::encodeName(m_Dir.filePath("fifo.mvr"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    for (const QString& path : {QFile::decodeName(fifo), QStringLiteral("/dev/zero"), m_Dir.path()}) {
+        const ProgramRun run = Start({path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_FALSE(QFile::exists(Pdf())) << path.toStdString();
+    }
+}
+
+TEST_F(MvExeProgram, ClosedStandardDescriptorsAreNotTakenForTheChannel)
+{
+    auto runClosed = [&](const QString& report, std::vector<int> closed) {
+        QProcess process;
+        process.setProcessEnvironment(m_Env);
+        process.setProgram(Mvexe);
+        process.setArguments({report});
+        process.setChildProcessModifier([closed] {
+            for (int fd : closed)
+                ::close(fd);
+        });
+        process.start();
+        EXPECT_TRUE(process.waitForFinished(60000)) << "mvexe waits on a descriptor of its own";
+        return process.exitCode();
+    };
+    // A data-file report prints with all three closed.
+    EXPECT_EQ(runClosed(Examples + "/invoice/reports/invoice.mvr", {0, 1, 2}), 0);
+    EXPECT_GE(MvPdfPages(Pdf()), 3);
+    QFile::remove(Pdf());
+    // A pipe-mode report reads an empty document from /dev/null and says so.
+    EXPECT_EQ(runClosed(Examples + "/pushdemo/reports/pushdemo.mvr", {0, 1}), 1);
+    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+    EXPECT_TRUE(record.contains("Error occurred during reading data from client application using pipe. \n"
+                                "fatal parsing error: Premature end of document."))
+        << record.toStdString();
+    EXPECT_FALSE(QFile::exists(Pdf()));
+}
