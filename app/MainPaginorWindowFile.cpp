@@ -6,6 +6,7 @@
 #include "MvHelpers.h"
 #include "MvPageContext.h"
 #include "MvPaginorView.h"
+#include "MvPrintTarget.h"
 #include "MvPrinterPlatform.h"
 #include "MvProgramVariant.h"
 
@@ -33,23 +34,6 @@ QString ReportFileName(const QString& chosen)
     if (info.suffix() == QLatin1String("xml"))
         return chosen;
     return info.path() + QStringLiteral("//") + info.baseName() + QStringLiteral(".mvr");
-}
-
-// The whole of a PDF file ends with its end-of-file marker; a file cut short
-// by a full disk does not. Other outputs cannot be read back.
-bool OutputWrittenWhole(const QPrinter& printer)
-{
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
-        return true;
-    QFile file(printer.outputFileName());
-    if (!QFileInfo(file).isFile())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 tail = 64;
-    if (file.size() > tail)
-        file.seek(file.size() - tail);
-    return file.readAll().contains("%%EOF");
 }
 
 }  // namespace
@@ -190,11 +174,17 @@ bool MainPaginorWindow::PrintReport(QPrinter& printer)
                      paper.BottomMargin.value, paper.HeaderSize.value, paper.FooterSize.value);
     context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
 
+    // A PDF file is written beside its target and takes its name only when
+    // whole, so a failed print leaves no cut file there.
+    MvPrintTarget target(&printer);
+    if (!target.Prepare())
+        return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const bool printed = PrintCanvasReport(*m_pView, painter, context);
-    return painter.end() && printed && OutputWrittenWhole(printer);
+    const bool painted = painter.end();
+    return target.Finish(painted && printed);
 }
 
 void WindowPrinterNewPage(MvPageContext*, void*)

@@ -343,8 +343,9 @@ TEST_F(FileCommands, PrintThatFailsSaysSo)
             ASSERT_TRUE(dialog.Wait());
             ASSERT_TRUE(box && box->Wait());
         }
-        if (painterOpens)
-            EXPECT_GE(QFileInfo(pdf).size(), 2000);
+        // Nothing cut is left behind, neither at the target nor beside it.
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_TRUE(QDir(m_Dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
         EXPECT_EQ(box->Caption(), QStringLiteral("Paginor"));
         EXPECT_EQ(box->Text(), QStringLiteral("Could not print the report."));
         EXPECT_TRUE(Window().statusBar()->currentMessage().isEmpty());

@@ -146,6 +146,10 @@ MvPrintTarget::MvPrintTarget(QPrinter* printer)
 MvPrintTarget::~MvPrintTarget()
 {
     Discard();
+    // A printer that prints again (the viewer's) goes to the file asked for,
+    // not to the temporary one.
+    if (!m_oTarget.isEmpty())
+        m_pPrinter->setOutputFileName(m_oTarget);
 }
 
 bool MvPrintTarget::Fail(const MvRunError& error)

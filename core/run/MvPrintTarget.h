@@ -20,7 +20,8 @@ public:
     explicit MvPrintTarget(QPrinter* printer);
     MvPrintTarget(const MvPrintTarget&) = delete;
     MvPrintTarget& operator=(const MvPrintTarget&) = delete;
-    // Removes the temporary file unless the print was finished.
+    // Removes the temporary file unless the print was finished, and gives
+    // the printer its target's name again.
     ~MvPrintTarget();
 
     // Before the painter starts: a PDF target gets its temporary file, which
