@@ -149,6 +149,12 @@ protected:
         return dialog;
     }
 
+    // Presses a dialog's OK (Alt+O) and waits until it has gone.
+    static bool Accept(MvXWindow& dialog)
+    {
+        return dialog.Key(QStringLiteral("alt+o")) && MvWaitUntil([&] { return !dialog.IsShown(); }, kLong);
+    }
+
     // Opens a popup menu with a right click on the window and chooses its
     // first entry with the keyboard.
     bool FirstOfPopup(MvXWindow& window, QPoint at)
@@ -272,12 +278,10 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_TRUE(parameter.Type(QStringLiteral("CustomerName")));
     ASSERT_TRUE(parameter.Key(QStringLiteral("Tab Tab s")));
     parameter.Screenshot(QStringLiteral("05-parameter"));
-    ASSERT_TRUE(parameter.Key(QStringLiteral("alt+o")));
-    ASSERT_TRUE(MvWaitUntil([&] { return !parameter.IsShown(); }, kLong));
+    ASSERT_TRUE(Accept(parameter));
     ASSERT_TRUE(attributes.Focus());
     attributes.Screenshot(QStringLiteral("06-parameters-page"));
-    ASSERT_TRUE(attributes.Key(QStringLiteral("alt+o")));
-    ASSERT_TRUE(MvWaitUntil([&] { return !attributes.IsShown(); }, kLong));
+    ASSERT_TRUE(Accept(attributes));
 
     // 5. The parameter bound to the text in the object attributes' reference
     // tree: the popup's "Edit attr" on the text.
@@ -310,12 +314,10 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_FALSE(SelectedRow(ShotWhen(select, QStringLiteral("08-parameter-chosen"), [](const QImage& s) {
                      return !SelectedRow(s).isEmpty();
                  })).isEmpty());
-    ASSERT_TRUE(select.Key(QStringLiteral("alt+o")));
-    ASSERT_TRUE(MvWaitUntil([&] { return !select.IsShown(); }, kLong));
+    ASSERT_TRUE(Accept(select));
     ASSERT_TRUE(object.Focus());
     object.Screenshot(QStringLiteral("09-reference-bound"));
-    ASSERT_TRUE(object.Key(QStringLiteral("alt+o")));
-    ASSERT_TRUE(MvWaitUntil([&] { return !object.IsShown(); }, kLong));
+    ASSERT_TRUE(Accept(object));
     ASSERT_TRUE(window.Focus());
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+j")));
 
