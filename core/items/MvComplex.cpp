@@ -8,6 +8,7 @@
 #include "MvQtRapObjects.h"
 #include "MvReceivedData.h"
 #include "MvReportAccess.h"
+#include "MvText.h"
 #include "MvTypeRegistry.h"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -72,6 +74,59 @@ std::array<MvMemberRef, 2> StoredMembers(MvComplex& complex)
 }
 
 }  // namespace
+
+// A repetition's members as read once: texts whose only values from the row
+// are the texts of their runs. A row's members are copies of them with the
+// row's values cut into atoms, the same objects a read of the stored bytes
+// with that row as scope gives, without reading the bytes again.
+class MvRepeatTemplate
+{
+public:
+    struct Member
+    {
+        std::unique_ptr<MvText> text;  // without atoms
+        std::vector<MvText::ReadRun> runs;
+    };
+
+    MvRepeatTemplate(std::vector<Member> members, MvQtRapObjects* fonts)
+        : m_Members(std::move(members)), m_Fonts(fonts)
+    {
+    }
+
+    // Appends the row's members to list, placed and grown; false, with the
+    // list untouched, when a value of the row is missing or of another type:
+    // then only a read reports or falls back the way the stored bytes say.
+    bool MakeMembers(MvReceivedData& received, const int offset[2], const int growth[2],
+                     MvRapObjectList& list) const
+    {
+        std::vector<const QString*> values;
+        for (const Member& member : m_Members)
+            for (const MvText::ReadRun& run : member.runs) {
+                if (run.textRef == -1)
+                    continue;
+                MvObject* item = nullptr;
+                if (!received.FindById(run.textRef, &item) || !item
+                    || typeid(*item) != typeid(MvString))
+                    return false;
+                values.push_back(&static_cast<MvString*>(item)->value);
+            }
+        auto value = values.begin();
+        for (const Member& member : m_Members) {
+            auto text = std::make_unique<MvText>(*member.text);
+            for (const MvText::ReadRun& run : member.runs)
+                text->AppendRun(run.textRef == -1 ? run.text : **value++, run.font, m_Fonts,
+                                run.textRef);
+            PlaceMember(text.get(), offset[0], offset[1]);
+            text->ResizeBy(growth[0], growth[1]);
+            list.push_back(std::move(text));
+        }
+        return true;
+    }
+
+private:
+    std::vector<Member> m_Members;
+    MvQtRapObjects* m_Fonts;
+};
 
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
 
@@ -261,6 +316,44 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
         member->ResizeBy(growth[0], growth[1]);
         m_pMembers->push_back(std::move(member));
     });
+}
+
+std::unique_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& stream,
+                                                                 const QByteArray& bytes,
+                                                                 MvDataRow* row)
+{
+    MvReportAccess* report = stream.GetReport();
+    if (bytes.isEmpty() || !report)
+        return nullptr;
+    report->GetReceivedData().SetCurrent(row);
+    std::vector<MvRepeatTemplate::Member> members;
+    bool copyable = true;
+    const bool whole = ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
+        auto* text = typeid(*member) == typeid(MvText) ? static_cast<MvText*>(member.get()) : nullptr;
+        if (!text || !copyable) {
+            copyable = false;
+            read();
+            return;
+        }
+        const int before = stream.BindingCount();
+        MvRepeatTemplate::Member m;
+        const bool done = text->ReadBinaryKeepingRuns(stream, &m.runs);
+        // Every value looked up in the row must be the text of a run.
+        const auto bound = std::count_if(m.runs.begin(), m.runs.end(),
+                                         [](const MvText::ReadRun& r) { return r.textRef != -1; });
+        if (!done || stream.BindingCount() - before != bound) {
+            copyable = false;
+            return;
+        }
+        text->Atoms.clear();
+        member.release();
+        m.text.reset(text);
+        members.push_back(std::move(m));
+    });
+    if (!whole || !copyable)
+        return nullptr;
+    MvQtRapObjects* fonts = report->GetObjects() ? report->GetObjects() : stream.GetContainer();
+    return std::make_unique<MvRepeatTemplate>(std::move(members), fonts);
 }
 
 void MvComplex::ResetMembers() { m_pMembers = std::make_unique<MvRapObjectList>(); }
@@ -455,6 +548,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
         return true;
 
     const QByteArray bytes = ResourceBytes(*stream);
+    const std::unique_ptr<MvRepeatTemplate> members =
+        table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes, table->Row(0)) : nullptr;
     ResetMembers();
     MvRapObjectList copies;
     int C[2] = {M[0], M[1]};
@@ -477,7 +572,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             C[1] = AddClamped(C[1], S[1]);
             ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
         }
-        if (!repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
+        if (!(members && members->MakeMembers(received, C, G, *repetition->m_pMembers))
+            && !repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
             break;
         repetition->ApplyMembersLayout(stream, painter);
         if (i > 0)

@@ -8,12 +8,15 @@
 #include <memory>
 
 class MvDataRow;
+class MvReceivedData;
+class MvRepeatTemplate;
 
 // A named group of page objects repeated once per row of the received table
 // of the same name. In the designer its members are ordinary objects of the
 // report that name it in their ComplexParent; in a saved report they travel
-// as a byte-array resource under the container's name. A run reads them
-// afresh per row, and from then on the container owns them.
+// as a byte-array resource under the container's name. A run makes them per
+// row (copies of the members read once, or a read of their bytes), and from
+// then on the container owns them.
 class MvComplex : public MvRapObject
 {
 public:
@@ -84,6 +87,10 @@ private:
     bool ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take);
     bool LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes, MvDataRow* row,
                                const int offset[2], const int growth[2]);
+    // The members read once from the bytes with the first row as scope, when
+    // every row can have copies of them instead of a read of its own.
+    std::unique_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
+                                                         const QByteArray& bytes, MvDataRow* row);
 
     std::unique_ptr<MvRapObjectList> m_pMembers;
 };

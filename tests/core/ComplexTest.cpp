@@ -9,6 +9,7 @@
 #include "MvValues.h"
 #include "ObjectBytes.h"
 #include "ObjectListSupport.h"
+#include "TextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ QByteArray SaveDesigned(MvQtRapObjects& objects)
 // Reads a report file; for a run, with the data given and then the layout
 // pass, with beforeLayout run between the two.
 bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data = nullptr,
-          const std::function<void()>& beforeLayout = {})
+          const std::function<void()>& beforeLayout = {}, MvPageContext* context = nullptr)
 {
     report.SetExecuteOnLoad(execute ? 1 : 0);
     if (data)
@@ -74,7 +75,7 @@ bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data =
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, context);
     MvFileHeader header;
     header.Read(*stream.GetDataStream());
     if (!header.IsValid() || !report.ReadBinary(stream))
@@ -494,6 +495,96 @@ TEST(ComplexRepeatTest, GrowingMembersGrowTheirRepetitionAndPushTheNext)
         // What lies below keeps its distance to the last repetition, also
         // when that one grew.
         EXPECT_EQ(Find(run, 0, 1000)->Pos.t.value, reps[1]->Pos.b.value + 100) << c.what;
+    }
+}
+
+TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
+{
+    // Texts of a row: a designed word and a bound one, and a text bound
+    // whole. A row may lack a value or hold one of another type: the designed
+    // word stays, and the mismatch is reported once per row that has it.
+    // A member bound in its rectangle as well takes the row's edge.
+    for (const bool boundEdge : {false, true}) {
+        MvQtRapObjects objects;
+        MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+        objects.AddObject(Owned(Container("rows", 0, 0, 5000, 500)));
+        auto* labelled = new MvText;
+        SetPos(*labelled, 0, 0, 2400, 480);
+        labelled->ComplexParent.value = QStringLiteral("rows");
+        labelled->AppendRun(QStringLiteral("Name: "), font, &objects, -1);
+        labelled->AppendRun(QStringLiteral("Word"), font, &objects, 1);
+        objects.AddObject(Owned(labelled));
+        auto* whole = new MvText;
+        SetPos(*whole, 2500, 0, 4900, 480);
+        whole->ComplexParent.value = QStringLiteral("rows");
+        whole->AppendRun(QStringLiteral("Other"), font, &objects, 2);
+        if (boundEdge)
+            whole->Pos.r.SetRef(3);
+        objects.AddObject(Owned(whole));
+        const QByteArray file = SaveDesigned(objects);
+
+        auto text = [](int ref, const char* value) -> MvObject* {
+            auto* v = new MvString(QString::fromUtf8(value));
+            v->SetRef(ref);
+            return v;
+        };
+        auto* data = new MvData;
+        auto* table = new MvTable;
+        table->SetName(QStringLiteral("rows"));
+        const std::vector<std::vector<MvObject*>> rows = {
+            {text(1, "alpha"), text(2, "beta gamma"), Value(3, 4000)},
+            {text(1, "delta")},
+            {Value(1, 5), text(2, "x")},
+            {text(1, "two\nlines"), text(2, "y  "), Value(3, 4500)},
+        };
+        for (const auto& items : rows) {
+            auto* row = new MvDataRow;
+            for (MvObject* item : items)
+                row->AppendChild(item);
+            bool del = true;
+            table->SetMember(row, nullptr, &del);
+        }
+        data->AppendChild(table);
+
+        int mismatches = 0;
+        MvRaport::SetTypeMismatchReport([&](MvRaport&, MvObject*, MvObject*, int id) {
+            EXPECT_EQ(id, 1);
+            ++mismatches;
+        });
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ImagePage page;
+        const bool loaded = Load(file, report, true, data, {}, &page.context);
+        MvRaport::SetTypeMismatchReport({});
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(mismatches, 1);
+
+        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+        ASSERT_EQ(reps.size(), 4u);
+        const QStringList expected[4][2] = {
+            {{"Name:", " ", "alpha"}, {"beta", " gamma"}},
+            {{"Name:", " ", "delta"}, {"Other"}},
+            {{"Name:", " ", "Word"}, {"x"}},
+            {{"Name:", " ", "two", kBreak, "lines"}, {"y", " ", " "}},
+        };
+        // A received edge counts from the designed one.
+        const int rights[4] = {8900, 4900, 4900, 9400};
+        for (size_t i = 0; i < reps.size(); ++i) {
+            ASSERT_EQ(reps[i]->Members()->size(), 2u);
+            auto* first = dynamic_cast<MvText*>(reps[i]->Members()->front().get());
+            auto* second = dynamic_cast<MvText*>(reps[i]->Members()->back().get());
+            ASSERT_TRUE(first && second);
+            EXPECT_EQ(AtomTexts(*first), expected[i][0]) << i;
+            EXPECT_EQ(AtomTexts(*second), expected[i][1]) << i;
+            EXPECT_EQ(first->Atoms.front().Text.GetRef(), -1) << i;
+            EXPECT_EQ(first->Atoms.back().Text.GetRef(), 1) << i;
+            EXPECT_EQ(second->Atoms.front().Text.GetRef(), 2) << i;
+            EXPECT_EQ(second->Pos.r.value, boundEdge ? rights[i] : 4900) << i;
+            EXPECT_EQ(first->Pos.t.value, reps[i]->Pos.t.value) << i;
+            EXPECT_EQ(first->ComplexParent.value, reps[i]->ComplexName.value) << i;
+            EXPECT_TRUE(first->IsMeasured && second->IsMeasured) << i;
+        }
+        EXPECT_EQ(reps[1]->Pos.t.value, reps[0]->Pos.b.value) << boundEdge;
     }
 }
 
