@@ -88,10 +88,13 @@ public:
         std::vector<MvText::ReadRun> runs;
     };
 
-    MvRepeatTemplate(std::vector<Member> members, MvQtRapObjects* fonts)
-        : m_Members(std::move(members)), m_Fonts(fonts)
+    MvRepeatTemplate(std::vector<Member> members, MvQtRapObjects* fonts, MvReportAccess* report)
+        : m_Members(std::move(members)), m_Fonts(fonts), m_Report(report)
     {
     }
+
+    // The report whose received data holds the rows.
+    MvReportAccess* Report() const { return m_Report; }
 
     // Appends the row's members to list, placed and grown; false, with the
     // list untouched, when a value of the row is missing or of another type:
@@ -126,6 +129,21 @@ public:
 private:
     std::vector<Member> m_Members;
     MvQtRapObjects* m_Fonts;
+    MvReportAccess* m_Report;
+};
+
+struct MvComplex::Remake
+{
+    std::shared_ptr<const MvRepeatTemplate> members;
+    MvDataRow* row = nullptr;
+    int offset[2] = {0, 0};
+    int growth[2] = {0, 0};
+    bool renamed = false;
+    bool released = false;
+    // The lowest edge of the members as the layout left them.
+    int64_t lowestEdge = std::numeric_limits<int64_t>::min();
+    // The moves the members took with the container since then, in order.
+    std::vector<std::pair<int, int>> moves;
 };
 
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
@@ -143,6 +161,7 @@ MvComplex& MvComplex::operator=(const MvComplex& other)
         MvRapObject::operator=(other);
         CopyComplexFields(other);
         m_pMembers.reset();
+        m_pRemake.reset();
     }
     return *this;
 }
@@ -318,7 +337,7 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
     });
 }
 
-std::unique_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& stream,
+std::shared_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& stream,
                                                                  const QByteArray& bytes,
                                                                  MvDataRow* row)
 {
@@ -353,7 +372,7 @@ std::unique_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& 
     if (!whole || !copyable)
         return nullptr;
     MvQtRapObjects* fonts = report->GetObjects() ? report->GetObjects() : stream.GetContainer();
-    return std::make_unique<MvRepeatTemplate>(std::move(members), fonts);
+    return std::make_shared<MvRepeatTemplate>(std::move(members), fonts, report);
 }
 
 void MvComplex::ResetMembers() { m_pMembers = std::make_unique<MvRapObjectList>(); }
@@ -390,6 +409,8 @@ void MvComplex::MoveBy(int dx, int dy, bool withMembers)
 {
     MvRapObject::MoveBy(dx, dy, withMembers);
     if (withMembers) {
+        if (HasReleasedMembers() && (dx != 0 || dy != 0))
+            m_pRemake->moves.emplace_back(dx, dy);
         if (m_pMembers)
             for (MvRapObject* member : ObjectPointers(*m_pMembers))
                 member->MoveBy(dx, dy, true);
@@ -458,10 +479,78 @@ void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext
         }
         painter->restore();
     }
+    if (HasReleasedMembers())
+        MakeReleasedMembers(painter, container, context);
     if (m_pMembers)
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
             member->Draw(painter, container, context);
     PrintState = PrintStateFinished;
+}
+
+bool MvComplex::ReleaseMembers()
+{
+    if (!m_pRemake)
+        return false;
+    Remake& remake = *m_pRemake;
+    if (remake.released)
+        return true;
+    if (remake.moves.empty() && m_pMembers)
+        for (MvRapObject* member : ObjectPointers(*m_pMembers))
+            remake.lowestEdge = std::max<int64_t>(
+                remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
+    m_pMembers.reset();
+    remake.released = true;
+    return true;
+}
+
+bool MvComplex::HasReleasedMembers() const { return m_pRemake && m_pRemake->released; }
+
+bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
+{
+    if (!HasReleasedMembers())
+        return false;
+    // The moves so far all went down; one that an edge refused makes this
+    // only more careful.
+    int64_t lowest = m_pRemake->lowestEdge;
+    for (const auto& move : m_pRemake->moves) {
+        if (move.second < 0)
+            return false;
+        lowest += move.second;
+    }
+    return lowest + down <= std::numeric_limits<int32_t>::max();
+}
+
+void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,
+                                    MvPageContext* context)
+{
+    Remake& remake = *m_pRemake;
+    remake.released = false;
+    ResetMembers();
+    MvReportAccess* report = remake.members->Report();
+    if (!report)
+        return;
+    MvReceivedData& received = report->GetReceivedData();
+    MvBaseData* savedScope = received.GetCurrent();
+    received.SetCurrent(remake.row);
+    if (remake.members->MakeMembers(received, remake.offset, remake.growth, *m_pMembers)) {
+        if (remake.renamed)
+            for (MvRapObject* member : ObjectPointers(*m_pMembers))
+                member->ComplexParent.value = ComplexName.value;
+        // The layout again, as the repeat ran it; what it did to the
+        // container itself is done already.
+        const MvRect pos = Pos;
+        const int moveAccum[2] = {MoveAccum[0], MoveAccum[1]};
+        const int growAccum[2] = {GrowAccum[0], GrowAccum[1]};
+        MvObjectStream stream(nullptr, container, report, context);
+        ApplyMembersLayout(&stream, painter);
+        Pos = pos;
+        std::copy(moveAccum, moveAccum + 2, MoveAccum);
+        std::copy(growAccum, growAccum + 2, GrowAccum);
+        for (const auto& [dx, dy] : remake.moves)
+            for (MvRapObject* member : ObjectPointers(*m_pMembers))
+                member->MoveBy(dx, dy, true);
+    }
+    received.SetCurrent(savedScope);
 }
 
 bool MvComplex::UpdateMembers(MvQtRapObjects* container)
@@ -548,8 +637,12 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
         return true;
 
     const QByteArray bytes = ResourceBytes(*stream);
-    const std::unique_ptr<MvRepeatTemplate> members =
+    const std::shared_ptr<MvRepeatTemplate> members =
         table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes, table->Row(0)) : nullptr;
+    // Printed once, a top-level repetition made from copies keeps no members
+    // between its layout and its drawing.
+    auto* objects = dynamic_cast<MvQtRapObjects*>(container);
+    const bool release = members && objects && objects->PrintsOnce();
     ResetMembers();
     MvRapObjectList copies;
     int C[2] = {M[0], M[1]};
@@ -572,8 +665,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             C[1] = AddClamped(C[1], S[1]);
             ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
         }
-        if (!(members && members->MakeMembers(received, C, G, *repetition->m_pMembers))
-            && !repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
+        const bool copied = members && members->MakeMembers(received, C, G, *repetition->m_pMembers);
+        if (!copied && !repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G))
             break;
         repetition->ApplyMembersLayout(stream, painter);
         if (i > 0)
@@ -583,6 +676,16 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
                                  AddClamped(S[1], repetition->MoveAccum[1])};
             container->MoveMoveableObjects(stream, painter, move, repetition->GrowAccum, base,
                                            repetition);
+        }
+        if (release && copied) {
+            auto remake = std::make_unique<Remake>();
+            remake->members = members;
+            remake->row = row;
+            std::copy(C, C + 2, remake->offset);
+            std::copy(G, G + 2, remake->growth);
+            remake->renamed = i > 0;
+            repetition->m_pRemake = std::move(remake);
+            repetition->ReleaseMembers();
         }
         previous = repetition;
     }

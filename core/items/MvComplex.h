@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <memory>
 
 class MvDataRow;
@@ -68,8 +69,19 @@ public:
     // Editor: adopts the objects inside it, leaves an enclosing container it left.
     bool UpdateMembers(MvQtRapObjects* container);
 
-    // Null until the repeat (or ResetMembers) made the list.
+    // Null until the repeat (or ResetMembers) made the list, and while the
+    // members are released.
     MvRapObjectList* Members() const { return m_pMembers.get(); }
+
+    // A report printed once (mvexe) does not keep every repetition's members:
+    // a repetition made from copies releases them after its layout and after
+    // it was printed, and makes them again when it is drawn. False when the
+    // repetition cannot make them again, which then keeps them.
+    bool ReleaseMembers();
+    bool HasReleasedMembers() const;
+    // Whether moving the released members down by the distance keeps them in
+    // range; it may say no when they would be.
+    bool ReleasedMembersMoveWithinRange(int64_t down) const;
 
     MvInt Space;
     MvBool RepeatY;
@@ -89,8 +101,16 @@ private:
                                const int offset[2], const int growth[2]);
     // The members read once from the bytes with the first row as scope, when
     // every row can have copies of them instead of a read of its own.
-    std::unique_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
+    std::shared_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
                                                          const QByteArray& bytes, MvDataRow* row);
 
+    // Makes released members again, as the layout left them and moved since.
+    void MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,
+                             MvPageContext* context);
+
     std::unique_ptr<MvRapObjectList> m_pMembers;
+    // How a repetition made from copies makes its members again; null for
+    // every other container.
+    struct Remake;
+    std::unique_ptr<Remake> m_pRemake;
 };

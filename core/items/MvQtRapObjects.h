@@ -163,6 +163,11 @@ public:
     static bool MovesWithinRange(const MvRapObject& object, int64_t down);
     // Why the last print pass failed; empty after one that succeeded.
     const QString& GetPassError() const { return m_PassError; }
+    // A report printed once and never drawn again (mvexe): repetitions of
+    // its repeating containers hold their members only while they are laid
+    // out and drawn. Set before the layout pass.
+    void SetPrintsOnce(bool once) { m_PrintsOnce = once; }
+    bool PrintsOnce() const { return m_PrintsOnce; }
 
 private:
     // The first repeating container of each name, for writing many objects.
@@ -186,6 +191,7 @@ private:
     MvRapObjectList::iterator m_FooterStart;
     MvRapObjectList::iterator m_BodyStart;
     QString m_PassError;
+    bool m_PrintsOnce = false;
 };
 
 // Stable merge sort of a list that relinks nodes and copies nothing; before(a, b)

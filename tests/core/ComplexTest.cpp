@@ -8,6 +8,7 @@
 #include "MvTypeTable.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "PageImage.h"
 #include "ObjectListSupport.h"
 #include "TextSupport.h"
 
@@ -586,6 +587,103 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
         }
         EXPECT_EQ(reps[1]->Pos.t.value, reps[0]->Pos.b.value) << boundEdge;
     }
+}
+
+// A report printed once gives its repetitions' members up between their
+// layout and their drawing, and after it: the pages are those of a report
+// that keeps them, with rows that grow, rows kept together across page
+// breaks and an object pushed below the last row.
+TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
+{
+    MvQtRapObjects objects;
+    MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+    auto* rows = Container("rows", 0, 0, 6000, 1000);
+    rows->CanResizeHeight.value = true;
+    objects.AddObject(Owned(rows));
+    auto* bound = new MvText;
+    SetPos(*bound, 100, 100, 5900, 600);
+    bound->ComplexParent.value = QStringLiteral("rows");
+    bound->CanResizeHeight.value = true;
+    bound->CanMoveMoveableObjects.value = true;
+    bound->AppendRun(QStringLiteral("Value"), font, &objects, 1);
+    objects.AddObject(Owned(bound));
+    auto* fixed = new MvText;
+    SetPos(*fixed, 100, 700, 2000, 950);
+    fixed->ComplexParent.value = QStringLiteral("rows");
+    fixed->AppendRun(QStringLiteral("Fixed"), font, &objects, -1);
+    objects.AddObject(Owned(fixed));
+    auto* after = new MvText;
+    SetPos(*after, 0, 1200, 3000, 1500);
+    after->AppendRun(QStringLiteral("After"), font, &objects, -1);
+    objects.AddObject(Owned(after));
+    const QByteArray file = SaveDesigned(objects);
+
+    auto data = [] {
+        auto* table = new MvTable;
+        table->SetName(QStringLiteral("rows"));
+        for (int i = 0; i < 40; ++i) {
+            auto* row = new MvDataRow;
+            auto* value = new MvString(i % 3 == 1 ? QStringLiteral("one\ntwo\nthree %1").arg(i)
+                                                  : QStringLiteral("row %1").arg(i));
+            value->SetRef(1);
+            row->AppendChild(value);
+            bool del = true;
+            table->SetMember(row, nullptr, &del);
+        }
+        auto* d = new MvData;
+        d->AppendChild(table);
+        return d;
+    };
+    struct Printed
+    {
+        std::vector<QImage> pages;
+        std::vector<QRect> rows;
+        int afterTop = 0;
+    };
+    auto print = [&](bool once) {
+        Printed printed;
+        MvQtRapObjects run;
+        run.SetPrintsOnce(once);
+        MvRaport report(&run, QString(), QString());
+        report.SetExecuteOnLoad(1);
+        report.GetReceivedData().Add(data());
+        PageImage page{100, 100, 0, 10, 10};
+        page.context.SetNewPageCallback([&](MvPageContext*, void*) {
+            printed.pages.push_back(page.image.copy());
+            page.image.fill(Qt::white);
+        });
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        MvObjectStream stream(&buffer, &run, &report, &page.context);
+        MvFileHeader header;
+        header.Read(*stream.GetDataStream());
+        EXPECT_TRUE(header.IsValid() && report.ReadBinary(stream));
+        QPainter painter(&page.image);
+        EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+        EXPECT_EQ(reps.size(), 40u);
+        for (MvComplex* rep : reps)
+            EXPECT_EQ(rep->HasReleasedMembers(), once);
+        run.KeepComplexesTogether(&painter, &page.context);
+        EXPECT_TRUE(run.PrintPages(&painter, &page.context));
+        printed.pages.push_back(page.image.copy());
+        for (MvComplex* rep : reps) {
+            EXPECT_EQ(rep->Members() == nullptr, once);
+            printed.rows.push_back(rep->Pos.ToQRect());
+        }
+        printed.afterTop = Find(run, 0, 3000)->Pos.t.value;
+        return printed;
+    };
+    const Printed kept = print(false);
+    const Printed once = print(true);
+    ASSERT_GT(kept.pages.size(), 4u);
+    ASSERT_EQ(once.pages.size(), kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i)
+        EXPECT_TRUE(once.pages[i] == kept.pages[i]) << "page " << i + 1;
+    EXPECT_EQ(once.rows, kept.rows);
+    EXPECT_EQ(once.afterTop, kept.afterTop);
+    EXPECT_GT(kept.afterTop, 40 * 1000);
 }
 
 TEST(ComplexRepeatTest, FixedAndInvisibleMembersArePlacedInEveryRow)
