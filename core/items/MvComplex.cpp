@@ -144,6 +144,84 @@ struct MvComplex::Remake
     int64_t lowestEdge = std::numeric_limits<int64_t>::min();
     // The moves the members took with the container since then, in order.
     std::vector<std::pair<int, int>> moves;
+    // What measuring found for the members' atoms, in order, so that making
+    // them again does not shape their texts again; and which members the
+    // layout measured (as a bit each), when there are few enough. Atoms of
+    // one height and place, as a row of one-font words has them, keep only
+    // their widths, a few of them here.
+    struct AtomMeasure
+    {
+        QRect box;
+        int ascent;
+        int descent;
+    };
+    static constexpr size_t kNearWidths = 6;
+    std::array<int, kNearWidths> widths{};
+    size_t atomCount = 0;
+    AtomMeasure shared{};
+    std::vector<AtomMeasure> measures;
+    uint64_t measured = 0;
+    bool keepsMeasures = false;
+
+    void KeepMeasures(const MvRapObjectList& members)
+    {
+        if (members.size() > 64)
+            return;
+        std::vector<AtomMeasure> all;
+        int bit = 0;
+        for (MvRapObject* member : ObjectPointers(members)) {
+            auto* text = static_cast<MvText*>(member);
+            if (text->IsMeasured)
+                measured |= uint64_t(1) << bit;
+            ++bit;
+            for (const MvTxtAtom& atom : text->Atoms)
+                all.push_back({atom.Box, atom.Ascent, atom.Descent});
+        }
+        atomCount = all.size();
+        const bool alike = std::all_of(all.begin(), all.end(), [&](const AtomMeasure& m) {
+            const AtomMeasure& f = all.front();
+            return m.box.left() == 0 && m.box.top() == 0 && m.box.bottom() == f.box.bottom()
+                   && m.ascent == f.ascent && m.descent == f.descent;
+        });
+        if (alike && atomCount <= kNearWidths) {
+            if (atomCount > 0)
+                shared = all.front();
+            for (size_t i = 0; i < atomCount; ++i)
+                widths[i] = all[i].box.right();
+        } else {
+            measures = std::move(all);
+            measures.shrink_to_fit();
+        }
+        keepsMeasures = true;
+    }
+
+    void PutMeasures(MvRapObjectList& members) const
+    {
+        if (!keepsMeasures)
+            return;
+        size_t atoms = 0;
+        for (MvRapObject* member : ObjectPointers(members))
+            atoms += static_cast<MvText*>(member)->Atoms.size();
+        if (atoms != atomCount)
+            return;
+        size_t i = 0;
+        int bit = 0;
+        for (MvRapObject* member : ObjectPointers(members)) {
+            auto* text = static_cast<MvText*>(member);
+            text->IsMeasured = (measured >> bit++) & 1;
+            for (MvTxtAtom& atom : text->Atoms) {
+                AtomMeasure m = shared;
+                if (measures.empty())
+                    m.box.setRight(widths[i]);
+                else
+                    m = measures[i];
+                atom.Box = m.box;
+                atom.Ascent = m.ascent;
+                atom.Descent = m.descent;
+                ++i;
+            }
+        }
+    }
 };
 
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
@@ -494,10 +572,13 @@ bool MvComplex::ReleaseMembers()
     Remake& remake = *m_pRemake;
     if (remake.released)
         return true;
-    if (remake.moves.empty() && m_pMembers)
+    // The first release comes right after the layout.
+    if (!remake.keepsMeasures && remake.moves.empty() && m_pMembers) {
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
             remake.lowestEdge = std::max<int64_t>(
                 remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
+        remake.KeepMeasures(*m_pMembers);
+    }
     m_pMembers.reset();
     remake.released = true;
     return true;
@@ -541,6 +622,7 @@ void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container
         const MvRect pos = Pos;
         const int moveAccum[2] = {MoveAccum[0], MoveAccum[1]};
         const int growAccum[2] = {GrowAccum[0], GrowAccum[1]};
+        remake.PutMeasures(*m_pMembers);
         MvObjectStream stream(nullptr, container, report, context);
         ApplyMembersLayout(&stream, painter);
         Pos = pos;
