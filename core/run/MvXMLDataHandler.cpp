@@ -8,6 +8,8 @@
 
 #include <QXmlStreamReader>
 
+#include <vector>
+
 namespace {
 
 // The last start tag, end tag and character data seen by any handler: they
@@ -40,12 +42,24 @@ MvXMLDataHandler::~MvXMLDataHandler() = default;
 bool MvXMLDataHandler::Parse(const QString& document)
 {
     QXmlStreamReader reader(document);
+    // A document names few kinds of elements many times: each value takes
+    // its member's name, so the names are shared instead of copied per element.
+    std::vector<QString> names;
+    auto nameOf = [&names](QStringView name) {
+        for (const QString& known : names)
+            if (known == name)
+                return known;
+        QString text = name.toString();
+        if (names.size() < 64)
+            names.push_back(text);
+        return text;
+    };
     while (!reader.atEnd()) {
         bool goOn = true;
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
-        case QXmlStreamReader::StartElement: goOn = startElement(reader.qualifiedName().toString()); break;
-        case QXmlStreamReader::EndElement: goOn = endElement(reader.qualifiedName().toString()); break;
+        case QXmlStreamReader::StartElement: goOn = startElement(nameOf(reader.qualifiedName())); break;
+        case QXmlStreamReader::EndElement: goOn = endElement(nameOf(reader.qualifiedName())); break;
         case QXmlStreamReader::Characters: goOn = characters(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
             fatalError(reader.errorString(), reader.lineNumber(), reader.columnNumber());
