@@ -416,13 +416,17 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
 }
 
 std::shared_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& stream,
-                                                                 const QByteArray& bytes,
-                                                                 MvDataRow* row)
+                                                                 const QByteArray& bytes)
 {
     MvReportAccess* report = stream.GetReport();
     if (bytes.isEmpty() || !report)
         return nullptr;
-    report->GetReceivedData().SetCurrent(row);
+    // Read in a scope without values: the lookups are counted, but none
+    // finds a value, so a mismatch is reported by the rows' own reads only.
+    MvReceivedData& received = report->GetReceivedData();
+    MvBaseData* savedScope = received.GetCurrent();
+    MvDataRow noValues;
+    received.SetCurrent(&noValues);
     std::vector<MvRepeatTemplate::Member> members;
     bool copyable = true;
     const bool whole = ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
@@ -447,6 +451,7 @@ std::shared_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& 
         m.text.reset(text);
         members.push_back(std::move(m));
     });
+    received.SetCurrent(savedScope);
     if (!whole || !copyable)
         return nullptr;
     MvQtRapObjects* fonts = report->GetObjects() ? report->GetObjects() : stream.GetContainer();
@@ -720,7 +725,7 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
 
     const QByteArray bytes = ResourceBytes(*stream);
     const std::shared_ptr<MvRepeatTemplate> members =
-        table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes, table->Row(0)) : nullptr;
+        table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes) : nullptr;
     // Printed once, a top-level repetition made from copies keeps no members
     // between its layout and its drawing.
     auto* objects = dynamic_cast<MvQtRapObjects*>(container);

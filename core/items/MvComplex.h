@@ -99,10 +99,10 @@ private:
     bool ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take);
     bool LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes, MvDataRow* row,
                                const int offset[2], const int growth[2]);
-    // The members read once from the bytes with the first row as scope, when
-    // every row can have copies of them instead of a read of its own.
+    // The members read once from the bytes, when every row can have copies
+    // of them instead of a read of its own.
     std::shared_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
-                                                         const QByteArray& bytes, MvDataRow* row);
+                                                         const QByteArray& bytes);
 
     // Makes released members again, as the layout left them and moved since.
     void MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,

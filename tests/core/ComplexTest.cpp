@@ -503,7 +503,7 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
 {
     // Texts of a row: a designed word and a bound one, and a text bound
     // whole. A row may lack a value or hold one of another type: the designed
-    // word stays, and the mismatch is reported once per row that has it.
+    // word stays, and the mismatch is reported once, also in the first row.
     // A member bound in its rectangle as well takes the row's edge.
     for (const bool boundEdge : {false, true}) {
         MvQtRapObjects objects;
@@ -533,9 +533,9 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
         auto* table = new MvTable;
         table->SetName(QStringLiteral("rows"));
         const std::vector<std::vector<MvObject*>> rows = {
+            {Value(1, 5), text(2, "x")},
             {text(1, "alpha"), text(2, "beta gamma"), Value(3, 4000)},
             {text(1, "delta")},
-            {Value(1, 5), text(2, "x")},
             {text(1, "two\nlines"), text(2, "y  "), Value(3, 4500)},
         };
         for (const auto& items : rows) {
@@ -563,13 +563,13 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
         const std::vector<MvComplex*> reps = Repetitions(run, "rows");
         ASSERT_EQ(reps.size(), 4u);
         const QStringList expected[4][2] = {
+            {{"Name:", " ", "Word"}, {"x"}},
             {{"Name:", " ", "alpha"}, {"beta", " gamma"}},
             {{"Name:", " ", "delta"}, {"Other"}},
-            {{"Name:", " ", "Word"}, {"x"}},
             {{"Name:", " ", "two", kBreak, "lines"}, {"y", " ", " "}},
         };
         // A received edge counts from the designed one.
-        const int rights[4] = {8900, 4900, 4900, 9400};
+        const int rights[4] = {4900, 8900, 4900, 9400};
         for (size_t i = 0; i < reps.size(); ++i) {
             ASSERT_EQ(reps[i]->Members()->size(), 2u);
             auto* first = dynamic_cast<MvText*>(reps[i]->Members()->front().get());
