@@ -592,7 +592,7 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
 // A report printed once gives its repetitions' members up between their
 // layout and their drawing, and after it: the pages are those of a report
 // that keeps them, with rows that grow, rows kept together across page
-// breaks and an object pushed below the last row.
+// breaks, a row taller than a page and an object pushed below the last row.
 TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
 {
     MvQtRapObjects objects;
@@ -623,8 +623,12 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
         table->SetName(QStringLiteral("rows"));
         for (int i = 0; i < 40; ++i) {
             auto* row = new MvDataRow;
-            auto* value = new MvString(i % 3 == 1 ? QStringLiteral("one\ntwo\nthree %1").arg(i)
-                                                  : QStringLiteral("row %1").arg(i));
+            QString text = i % 3 == 1 ? QStringLiteral("one\ntwo\nthree %1").arg(i)
+                                      : QStringLiteral("row %1").arg(i);
+            // One row taller than a page: its text goes on over two pages.
+            if (i == 20)
+                text = QStringLiteral("line\n").repeated(40);
+            auto* value = new MvString(text);
             value->SetRef(1);
             row->AppendChild(value);
             bool del = true;
