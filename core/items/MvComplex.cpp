@@ -8,6 +8,7 @@
 #include "MvQtRapObjects.h"
 #include "MvReceivedData.h"
 #include "MvReportAccess.h"
+#include "MvText.h"
 #include "MvTypeRegistry.h"
 
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -73,6 +75,155 @@ std::array<MvMemberRef, 2> StoredMembers(MvComplex& complex)
 
 }  // namespace
 
+// A repetition's members as read once: texts whose only values from the row
+// are the texts of their runs. A row's members are copies of them with the
+// row's values cut into atoms, the same objects a read of the stored bytes
+// with that row as scope gives, without reading the bytes again.
+class MvRepeatTemplate
+{
+public:
+    struct Member
+    {
+        std::unique_ptr<MvText> text;  // without atoms
+        std::vector<MvText::ReadRun> runs;
+    };
+
+    MvRepeatTemplate(std::vector<Member> members, MvQtRapObjects* fonts, MvReportAccess* report)
+        : m_Members(std::move(members)), m_Fonts(fonts), m_Report(report)
+    {
+    }
+
+    // The report whose received data holds the rows.
+    MvReportAccess* Report() const { return m_Report; }
+
+    // Appends the row's members to list, placed and grown; false, with the
+    // list untouched, when a value of the row is missing or of another type:
+    // then only a read reports or falls back the way the stored bytes say.
+    bool MakeMembers(MvReceivedData& received, const int offset[2], const int growth[2],
+                     MvRapObjectList& list) const
+    {
+        std::vector<const QString*> values;
+        for (const Member& member : m_Members)
+            for (const MvText::ReadRun& run : member.runs) {
+                if (run.textRef == -1)
+                    continue;
+                MvObject* item = nullptr;
+                if (!received.FindById(run.textRef, &item) || !item
+                    || typeid(*item) != typeid(MvString))
+                    return false;
+                values.push_back(&static_cast<MvString*>(item)->value);
+            }
+        auto value = values.begin();
+        for (const Member& member : m_Members) {
+            auto text = std::make_unique<MvText>(*member.text);
+            for (const MvText::ReadRun& run : member.runs)
+                text->AppendRun(run.textRef == -1 ? run.text : **value++, run.font, m_Fonts,
+                                run.textRef);
+            PlaceMember(text.get(), offset[0], offset[1]);
+            text->ResizeBy(growth[0], growth[1]);
+            list.push_back(std::move(text));
+        }
+        return true;
+    }
+
+private:
+    std::vector<Member> m_Members;
+    MvQtRapObjects* m_Fonts;
+    MvReportAccess* m_Report;
+};
+
+struct MvComplex::Remake
+{
+    std::shared_ptr<const MvRepeatTemplate> members;
+    MvDataRow* row = nullptr;
+    int offset[2] = {0, 0};
+    int growth[2] = {0, 0};
+    bool renamed = false;
+    bool released = false;
+    // The lowest edge of the members as the layout left them.
+    int64_t lowestEdge = std::numeric_limits<int64_t>::min();
+    // The moves the members took with the container since then, in order.
+    std::vector<std::pair<int, int>> moves;
+    // What measuring found for the members' atoms, in order, so that making
+    // them again does not shape their texts again; and which members the
+    // layout measured (as a bit each), when there are few enough. Atoms of
+    // one height and place, as a row of one-font words has them, keep only
+    // their widths, a few of them here.
+    struct AtomMeasure
+    {
+        QRect box;
+        int ascent;
+        int descent;
+    };
+    static constexpr size_t kNearWidths = 6;
+    std::array<int, kNearWidths> widths{};
+    size_t atomCount = 0;
+    AtomMeasure shared{};
+    std::vector<AtomMeasure> measures;
+    uint64_t measured = 0;
+    bool keepsMeasures = false;
+
+    void KeepMeasures(const MvRapObjectList& members)
+    {
+        if (members.size() > 64)
+            return;
+        std::vector<AtomMeasure> all;
+        int bit = 0;
+        for (MvRapObject* member : ObjectPointers(members)) {
+            auto* text = static_cast<MvText*>(member);
+            if (text->IsMeasured)
+                measured |= uint64_t(1) << bit;
+            ++bit;
+            for (const MvTxtAtom& atom : text->Atoms)
+                all.push_back({atom.Box, atom.Ascent, atom.Descent});
+        }
+        atomCount = all.size();
+        const bool alike = std::all_of(all.begin(), all.end(), [&](const AtomMeasure& m) {
+            const AtomMeasure& f = all.front();
+            return m.box.left() == 0 && m.box.top() == 0 && m.box.bottom() == f.box.bottom()
+                   && m.ascent == f.ascent && m.descent == f.descent;
+        });
+        if (alike && atomCount <= kNearWidths) {
+            if (atomCount > 0)
+                shared = all.front();
+            for (size_t i = 0; i < atomCount; ++i)
+                widths[i] = all[i].box.right();
+        } else {
+            measures = std::move(all);
+            measures.shrink_to_fit();
+        }
+        keepsMeasures = true;
+    }
+
+    void PutMeasures(MvRapObjectList& members) const
+    {
+        if (!keepsMeasures)
+            return;
+        size_t atoms = 0;
+        for (MvRapObject* member : ObjectPointers(members))
+            atoms += static_cast<MvText*>(member)->Atoms.size();
+        if (atoms != atomCount)
+            return;
+        size_t i = 0;
+        int bit = 0;
+        for (MvRapObject* member : ObjectPointers(members)) {
+            auto* text = static_cast<MvText*>(member);
+            text->IsMeasured = (measured >> bit++) & 1;
+            for (MvTxtAtom& atom : text->Atoms) {
+                AtomMeasure m = shared;
+                if (measures.empty())
+                    m.box.setRight(widths[i]);
+                else
+                    m = measures[i];
+                atom.Box = m.box;
+                atom.Ascent = m.ascent;
+                atom.Descent = m.descent;
+                ++i;
+            }
+        }
+    }
+};
+
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
 
 MvComplex::MvComplex(const QString& name) : MvComplex() { ComplexName.value = name; }
@@ -88,6 +239,7 @@ MvComplex& MvComplex::operator=(const MvComplex& other)
         MvRapObject::operator=(other);
         CopyComplexFields(other);
         m_pMembers.reset();
+        m_pRemake.reset();
     }
     return *this;
 }
@@ -290,6 +442,49 @@ bool MvComplex::LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& 
     });
 }
 
+std::shared_ptr<MvRepeatTemplate> MvComplex::ReadRepeatTemplate(MvObjectStream& stream,
+                                                                 const QByteArray& bytes)
+{
+    MvReportAccess* report = stream.GetReport();
+    if (bytes.isEmpty() || !report)
+        return nullptr;
+    // Read in a scope without values: the lookups are counted, but none
+    // finds a value, so a mismatch is reported by the rows' own reads only.
+    MvReceivedData& received = report->GetReceivedData();
+    MvBaseData* savedScope = received.GetCurrent();
+    MvDataRow noValues;
+    received.SetCurrent(&noValues);
+    std::vector<MvRepeatTemplate::Member> members;
+    bool copyable = true;
+    const bool whole = ReadMembers(stream, bytes, [&](std::unique_ptr<MvRapObject> member, auto read) {
+        auto* text = typeid(*member) == typeid(MvText) ? static_cast<MvText*>(member.get()) : nullptr;
+        if (!text || !copyable) {
+            copyable = false;
+            read();
+            return;
+        }
+        const int before = stream.BindingCount();
+        MvRepeatTemplate::Member m;
+        const bool done = text->ReadBinaryKeepingRuns(stream, &m.runs);
+        // Every value looked up in the row must be the text of a run.
+        const auto bound = std::count_if(m.runs.begin(), m.runs.end(),
+                                         [](const MvText::ReadRun& r) { return r.textRef != -1; });
+        if (!done || stream.BindingCount() - before != bound) {
+            copyable = false;
+            return;
+        }
+        text->Atoms.clear();
+        member.release();
+        m.text.reset(text);
+        members.push_back(std::move(m));
+    });
+    received.SetCurrent(savedScope);
+    if (!whole || !copyable)
+        return nullptr;
+    MvQtRapObjects* fonts = report->GetObjects() ? report->GetObjects() : stream.GetContainer();
+    return std::make_shared<MvRepeatTemplate>(std::move(members), fonts, report);
+}
+
 void MvComplex::ResetMembers() { m_pMembers = std::make_unique<MvRapObjectList>(); }
 
 bool MvComplex::ApplyMembersLayout(MvObjectStream* stream, QPainter* painter)
@@ -324,6 +519,8 @@ void MvComplex::MoveBy(int dx, int dy, bool withMembers)
 {
     MvRapObject::MoveBy(dx, dy, withMembers);
     if (withMembers) {
+        if (HasReleasedMembers() && (dx != 0 || dy != 0))
+            m_pRemake->moves.emplace_back(dx, dy);
         if (m_pMembers)
             for (MvRapObject* member : ObjectPointers(*m_pMembers))
                 member->MoveBy(dx, dy, true);
@@ -392,10 +589,82 @@ void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext
         }
         painter->restore();
     }
+    if (HasReleasedMembers())
+        MakeReleasedMembers(painter, container, context);
     if (m_pMembers)
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
             member->Draw(painter, container, context);
     PrintState = PrintStateFinished;
+}
+
+bool MvComplex::ReleaseMembers()
+{
+    if (!m_pRemake)
+        return false;
+    Remake& remake = *m_pRemake;
+    if (remake.released)
+        return true;
+    // The first release comes right after the layout.
+    if (!remake.keepsMeasures && remake.moves.empty() && m_pMembers) {
+        for (MvRapObject* member : ObjectPointers(*m_pMembers))
+            remake.lowestEdge = std::max<int64_t>(
+                remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
+        remake.KeepMeasures(*m_pMembers);
+    }
+    m_pMembers.reset();
+    remake.released = true;
+    return true;
+}
+
+bool MvComplex::HasReleasedMembers() const { return m_pRemake && m_pRemake->released; }
+
+bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
+{
+    if (!HasReleasedMembers())
+        return false;
+    // The moves so far all went down; one that an edge refused makes this
+    // only more careful.
+    int64_t lowest = m_pRemake->lowestEdge;
+    for (const auto& move : m_pRemake->moves) {
+        if (move.second < 0)
+            return false;
+        lowest += move.second;
+    }
+    return lowest + down <= std::numeric_limits<int32_t>::max();
+}
+
+void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,
+                                    MvPageContext* context)
+{
+    Remake& remake = *m_pRemake;
+    remake.released = false;
+    ResetMembers();
+    MvReportAccess* report = remake.members->Report();
+    if (!report)
+        return;
+    MvReceivedData& received = report->GetReceivedData();
+    MvBaseData* savedScope = received.GetCurrent();
+    received.SetCurrent(remake.row);
+    if (remake.members->MakeMembers(received, remake.offset, remake.growth, *m_pMembers)) {
+        if (remake.renamed)
+            for (MvRapObject* member : ObjectPointers(*m_pMembers))
+                member->ComplexParent.value = ComplexName.value;
+        // The layout again, as the repeat ran it; what it did to the
+        // container itself is done already.
+        const MvRect pos = Pos;
+        const int moveAccum[2] = {MoveAccum[0], MoveAccum[1]};
+        const int growAccum[2] = {GrowAccum[0], GrowAccum[1]};
+        remake.PutMeasures(*m_pMembers);
+        MvObjectStream stream(nullptr, container, report, context);
+        ApplyMembersLayout(&stream, painter);
+        Pos = pos;
+        std::copy(moveAccum, moveAccum + 2, MoveAccum);
+        std::copy(growAccum, growAccum + 2, GrowAccum);
+        for (const auto& [dx, dy] : remake.moves)
+            for (MvRapObject* member : ObjectPointers(*m_pMembers))
+                member->MoveBy(dx, dy, true);
+    }
+    received.SetCurrent(savedScope);
 }
 
 bool MvComplex::UpdateMembers(MvQtRapObjects* container)
@@ -491,6 +760,12 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
     m_pEnclosing = dynamic_cast<const MvComplex*>(container);
 
     const QByteArray bytes = ResourceBytes(*stream);
+    const std::shared_ptr<MvRepeatTemplate> members =
+        table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes) : nullptr;
+    // Printed once, a top-level repetition made from copies keeps no members
+    // between its layout and its drawing.
+    auto* objects = dynamic_cast<MvQtRapObjects*>(container);
+    const bool release = members && objects && objects->PrintsOnce();
     ResetMembers();
     MvRapObjectList copies;
     int C[2] = {M[0], M[1]};
@@ -514,7 +789,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             C[1] = AddClamped(C[1], S[1]);
             ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
         }
-        if (!repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G)) {
+        const bool copied = members && members->MakeMembers(received, C, G, *repetition->m_pMembers);
+        if (!copied && !repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G)) {
             if (i > 0)
                 repetition->m_pEnclosing = nullptr;
             break;
@@ -529,6 +805,16 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
                                  AddClamped(S[1], repetition->MoveAccum[1])};
             container->MoveMoveableObjects(stream, painter, move, repetition->GrowAccum, base,
                                            repetition);
+        }
+        if (release && copied) {
+            auto remake = std::make_unique<Remake>();
+            remake->members = members;
+            remake->row = row;
+            std::copy(C, C + 2, remake->offset);
+            std::copy(G, G + 2, remake->growth);
+            remake->renamed = i > 0;
+            repetition->m_pRemake = std::move(remake);
+            repetition->ReleaseMembers();
         }
         previous = repetition;
     }

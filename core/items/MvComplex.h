@@ -5,15 +5,19 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <memory>
 
 class MvDataRow;
+class MvReceivedData;
+class MvRepeatTemplate;
 
 // A named group of page objects repeated once per row of the received table
 // of the same name. In the designer its members are ordinary objects of the
 // report that name it in their ComplexParent; in a saved report they travel
-// as a byte-array resource under the container's name. A run reads them
-// afresh per row, and from then on the container owns them.
+// as a byte-array resource under the container's name. A run makes them per
+// row (copies of the members read once, or a read of their bytes), and from
+// then on the container owns them.
 class MvComplex : public MvRapObject
 {
 public:
@@ -65,8 +69,19 @@ public:
     // Editor: adopts the objects inside it, leaves an enclosing container it left.
     bool UpdateMembers(MvQtRapObjects* container);
 
-    // Null until the repeat (or ResetMembers) made the list.
+    // Null until the repeat (or ResetMembers) made the list, and while the
+    // members are released.
     MvRapObjectList* Members() const { return m_pMembers.get(); }
+
+    // A report printed once (mvexe) does not keep every repetition's members:
+    // a repetition made from copies releases them after its layout and after
+    // it was printed, and makes them again when it is drawn. False when the
+    // repetition cannot make them again, which then keeps them.
+    bool ReleaseMembers();
+    bool HasReleasedMembers() const;
+    // Whether moving the released members down by the distance keeps them in
+    // range; it may say no when they would be.
+    bool ReleasedMembersMoveWithinRange(int64_t down) const;
 
     MvInt Space;
     MvBool RepeatY;
@@ -84,6 +99,14 @@ private:
     bool ReadMembers(MvObjectStream& stream, const QByteArray& bytes, Take take);
     bool LoadRepeatMembersFrom(MvObjectStream& stream, const QByteArray& bytes, MvDataRow* row,
                                const int offset[2], const int growth[2]);
+    // The members read once from the bytes, when every row can have copies
+    // of them instead of a read of its own.
+    std::shared_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
+                                                         const QByteArray& bytes);
+
+    // Makes released members again, as the layout left them and moved since.
+    void MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,
+                             MvPageContext* context);
 
     // True when an enclosing container whose members are being read or laid
     // out has this one's name: its resource is being read already, and
@@ -96,4 +119,8 @@ private:
     const MvComplex* m_pEnclosing = nullptr;
     // Reading the members met a container holding an enclosing one.
     bool m_bLoopFound = false;
+    // How a repetition made from copies makes its members again; null for
+    // every other container.
+    struct Remake;
+    std::unique_ptr<Remake> m_pRemake;
 };

@@ -168,6 +168,11 @@ public:
     // Why the last print pass failed; empty after one that succeeded.
     const QString& GetPassError() const { return m_PassError; }
     bool StoppedOnEmptyPages() const { return m_bStoppedOnEmptyPages; }
+    // A report printed once and never drawn again (mvexe): repetitions of
+    // its repeating containers hold their members only while they are laid
+    // out and drawn. Set before the layout pass.
+    void SetPrintsOnce(bool once) { m_PrintsOnce = once; }
+    bool PrintsOnce() const { return m_PrintsOnce; }
 
 private:
     // The first repeating container of each name, for writing many objects.
@@ -192,6 +197,7 @@ private:
     MvRapObjectList::iterator m_BodyStart;
     QString m_PassError;
     bool m_bStoppedOnEmptyPages = false;
+    bool m_PrintsOnce = false;
 };
 
 // Stable merge sort of a list that relinks nodes and copies nothing; before(a, b)

@@ -219,6 +219,9 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                     o->PrintState = PrintStateFinished;
                 else if (o->PrintState != PrintStateSplit)
                     o->PrintState = PrintStateOpen;
+                if (m_PrintsOnce && o->PrintState == PrintStateFinished)
+                    if (auto* complex = dynamic_cast<MvComplex*>(o))
+                        complex->ReleaseMembers();
             }
             if (o->PrintState != PrintStateFinished)
                 anotherPage = true;
@@ -374,6 +377,8 @@ bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
 {
     if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
         return false;
+    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->HasReleasedMembers())
+        return complex->ReleasedMembersMoveWithinRange(down);
     if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
         for (const auto& member : *complex->Members())
             if (!MovesWithinRange(*member, down))

@@ -276,7 +276,9 @@ bool MvText::WriteBinary(MvObjectStream& stream)
     return WriteMembersBinary(stream, MembersAfterRuns(*this));
 }
 
-bool MvText::ReadBinary(MvObjectStream& stream)
+bool MvText::ReadBinary(MvObjectStream& stream) { return ReadBinaryKeepingRuns(stream, nullptr); }
+
+bool MvText::ReadBinaryKeepingRuns(MvObjectStream& stream, std::vector<ReadRun>* runs)
 {
     if (!MvRapObject::ReadBinary(stream))
         return false;
@@ -291,8 +293,10 @@ bool MvText::ReadBinary(MvObjectStream& stream)
         if (!run.ReadBinary(stream))
             return false;
         // A bound run has taken its received value already; it is cut like any other.
-        AppendRun(run.Text.value, EntryAt(container, run.FontAttrRef.value), container,
-                  run.Text.GetRef());
+        MvFontAttr* font = EntryAt(container, run.FontAttrRef.value);
+        AppendRun(run.Text.value, font, container, run.Text.GetRef());
+        if (runs)
+            runs->push_back({run.Text.value, font, run.Text.GetRef()});
     }
     if (!ReadMembersBinary(stream, MembersAfterRuns(*this)))
         return false;

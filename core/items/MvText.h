@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <vector>
+
 class MvFontAttr;
 class QPainter;
 
@@ -53,6 +55,17 @@ public:
     void GetBgdColor(MvColor& color) const override;
     bool ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter) override;
     bool WriteXMLMembers(MvObjectStream& stream) override;
+
+    // One run as it was read: its text (the received value when bound), its
+    // font entry and the Ref id of its text (-1 when not bound).
+    struct ReadRun
+    {
+        QString text;
+        MvFontAttr* font = nullptr;
+        int textRef = -1;
+    };
+    // ReadBinary that also hands out the runs it cut into atoms.
+    bool ReadBinaryKeepingRuns(MvObjectStream& stream, std::vector<ReadRun>* runs);
 
     // Layout.
     MvTextLine FillLine(MvTxtAtomList::iterator start);

@@ -132,7 +132,10 @@ void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
     const int known = KnownWeight(FontName.value, style);
     if (known != -1)
         font.setWeight(QFont::Weight(known));
-    painter->setFont(font);
+    // Setting an equal font again would make the painter find its glyphs
+    // anew for every text.
+    if (painter->font() != font)
+        painter->setFont(font);
     painter->setBackground(BgColor.ToQColor());
     painter->setPen(QPen(Color.ToQColor(), 1, Qt::SolidLine));
 }

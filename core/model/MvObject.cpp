@@ -102,6 +102,7 @@ bool MvObject::ResolveRef(MvObjectStream& stream)
     MvReportAccess* report = stream.GetReport();
     if (!report || m_Ref == -1 || report->GetExecuteOnLoad() != 1)
         return true;
+    stream.NoteBinding();
     MvObject* item = nullptr;
     if (!report->GetReceivedData().FindById(m_Ref, &item) || !item)
         return true;

@@ -81,6 +81,12 @@ public:
     // a file are checked against this before anything is allocated for them.
     bool CanRead(qint64 bytes) const;
 
+    // How many values with a Ref id a read for execution has looked up in
+    // the received data so far: a repeat tells from it which members take
+    // values from their row.
+    int BindingCount() const { return m_Bindings; }
+    void NoteBinding() { ++m_Bindings; }
+
     // A listing records every object it names into listed (not owned; null
     // records nothing). Values made only for the write, such as a Ref id,
     // are written between BeginTemporary and EndTemporary and are not
@@ -138,6 +144,7 @@ private:
     MvPageContext* m_PageContext = nullptr;
     int m_Mode = Binary;
     int m_SearchedId = -1;
+    int m_Bindings = 0;
     bool m_Result = true;
     MvListedObjects* m_Listed = nullptr;
     int m_TemporaryDepth = 0;

@@ -9,6 +9,8 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <vector>
+
 namespace {
 
 // The last start tag, end tag and character data seen by any handler: they
@@ -93,6 +95,17 @@ bool MvXMLDataHandler::ParseDevice(QIODevice& device)
     return Finish();
 }
 
+QString MvXMLDataHandler::SharedName(QStringView name)
+{
+    for (const QString& known : m_oNames)
+        if (known == name)
+            return known;
+    QString text = name.toString();
+    if (m_oNames.size() < 64)
+        m_oNames.push_back(text);
+    return text;
+}
+
 bool MvXMLDataHandler::Drive(bool wholeInput)
 {
     QXmlStreamReader& reader = *m_pReader;
@@ -101,8 +114,8 @@ bool MvXMLDataHandler::Drive(bool wholeInput)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
         case QXmlStreamReader::EndDocument: m_bComplete = true; break;
-        case QXmlStreamReader::StartElement: goOn = startElement(reader.qualifiedName().toString()); break;
-        case QXmlStreamReader::EndElement: goOn = endElement(reader.qualifiedName().toString()); break;
+        case QXmlStreamReader::StartElement: goOn = startElement(SharedName(reader.qualifiedName())); break;
+        case QXmlStreamReader::EndElement: goOn = endElement(SharedName(reader.qualifiedName())); break;
         case QXmlStreamReader::Characters: goOn = characters(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
             // Well-formed so far: the next piece goes on from here.

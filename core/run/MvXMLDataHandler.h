@@ -68,6 +68,10 @@ private:
     // Hands the reader's tokens to the callbacks until it needs more input
     // (true) or the parse stops (false).
     bool Drive(bool wholeInput);
+    // The element name as a text shared with the earlier elements of that
+    // name: a document names few kinds of elements many times, and each
+    // value keeps its member's name.
+    QString SharedName(QStringView name);
     void CheckNesting(const QString& tag, const MvObject& element) const;
     void Push(MvObject* object);
     std::unique_ptr<MvObject> Pop();
@@ -86,4 +90,5 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
+    std::vector<QString> m_oNames;
 };

@@ -62,6 +62,8 @@ int main(int argc, char* argv[])
 
     MvRaport report(reportPath, QFile::decodeName(argv[0]));
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    // Printed once, never shown: repetitions need not keep their members.
+    report.GetObjects()->SetPrintsOnce(true);
     report.SetExecuteOnLoad(1);
 
     QPrinter printer(QPrinter::HighResolution);

@@ -8,7 +8,9 @@
 #include "MvTypeTable.h"
 #include "MvValues.h"
 #include "ObjectBytes.h"
+#include "PageImage.h"
 #include "ObjectListSupport.h"
+#include "TextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ QByteArray SaveDesigned(MvQtRapObjects& objects)
 // Reads a report file; for a run, with the data given and then the layout
 // pass, with beforeLayout run between the two.
 bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data = nullptr,
-          const std::function<void()>& beforeLayout = {})
+          const std::function<void()>& beforeLayout = {}, MvPageContext* context = nullptr)
 {
     report.SetExecuteOnLoad(execute ? 1 : 0);
     if (data)
@@ -74,7 +76,7 @@ bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data =
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, context);
     MvFileHeader header;
     header.Read(*stream.GetDataStream());
     if (!header.IsValid() || !report.ReadBinary(stream))
@@ -545,6 +547,197 @@ TEST(ComplexRepeatTest, GrowingMembersGrowTheirRepetitionAndPushTheNext)
         // when that one grew.
         EXPECT_EQ(Find(run, 0, 1000)->Pos.t.value, reps[1]->Pos.b.value + 100) << c.what;
     }
+}
+
+TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
+{
+    // Texts of a row: a designed word and a bound one, and a text bound
+    // whole. A row may lack a value or hold one of another type: the designed
+    // word stays, and the mismatch is reported once, also in the first row.
+    // A member bound in its rectangle as well takes the row's edge.
+    for (const bool boundEdge : {false, true}) {
+        MvQtRapObjects objects;
+        MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+        objects.AddObject(Owned(Container("rows", 0, 0, 5000, 500)));
+        auto* labelled = new MvText;
+        SetPos(*labelled, 0, 0, 2400, 480);
+        labelled->ComplexParent.value = QStringLiteral("rows");
+        labelled->AppendRun(QStringLiteral("Name: "), font, &objects, -1);
+        labelled->AppendRun(QStringLiteral("Word"), font, &objects, 1);
+        objects.AddObject(Owned(labelled));
+        auto* whole = new MvText;
+        SetPos(*whole, 2500, 0, 4900, 480);
+        whole->ComplexParent.value = QStringLiteral("rows");
+        whole->AppendRun(QStringLiteral("Other"), font, &objects, 2);
+        if (boundEdge)
+            whole->Pos.r.SetRef(3);
+        objects.AddObject(Owned(whole));
+        const QByteArray file = SaveDesigned(objects);
+
+        auto text = [](int ref, const char* value) -> MvObject* {
+            auto* v = new MvString(QString::fromUtf8(value));
+            v->SetRef(ref);
+            return v;
+        };
+        auto* data = new MvData;
+        auto* table = new MvTable;
+        table->SetName(QStringLiteral("rows"));
+        const std::vector<std::vector<MvObject*>> rows = {
+            {Value(1, 5), text(2, "x")},
+            {text(1, "alpha"), text(2, "beta gamma"), Value(3, 4000)},
+            {text(1, "delta")},
+            {text(1, "two\nlines"), text(2, "y  "), Value(3, 4500)},
+        };
+        for (const auto& items : rows) {
+            auto* row = new MvDataRow;
+            for (MvObject* item : items)
+                row->AppendChild(item);
+            bool del = true;
+            table->SetMember(row, nullptr, &del);
+        }
+        data->AppendChild(table);
+
+        int mismatches = 0;
+        MvRaport::SetTypeMismatchReport([&](MvRaport&, MvObject*, MvObject*, int id) {
+            EXPECT_EQ(id, 1);
+            ++mismatches;
+        });
+        MvQtRapObjects run;
+        MvRaport report(&run, QString(), QString());
+        ImagePage page;
+        const bool loaded = Load(file, report, true, data, {}, &page.context);
+        MvRaport::SetTypeMismatchReport({});
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(mismatches, 1);
+
+        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+        ASSERT_EQ(reps.size(), 4u);
+        const QStringList expected[4][2] = {
+            {{"Name:", " ", "Word"}, {"x"}},
+            {{"Name:", " ", "alpha"}, {"beta", " gamma"}},
+            {{"Name:", " ", "delta"}, {"Other"}},
+            {{"Name:", " ", "two", kBreak, "lines"}, {"y", " ", " "}},
+        };
+        // A received edge counts from the designed one.
+        const int rights[4] = {4900, 8900, 4900, 9400};
+        for (size_t i = 0; i < reps.size(); ++i) {
+            ASSERT_EQ(reps[i]->Members()->size(), 2u);
+            auto* first = dynamic_cast<MvText*>(reps[i]->Members()->front().get());
+            auto* second = dynamic_cast<MvText*>(reps[i]->Members()->back().get());
+            ASSERT_TRUE(first && second);
+            EXPECT_EQ(AtomTexts(*first), expected[i][0]) << i;
+            EXPECT_EQ(AtomTexts(*second), expected[i][1]) << i;
+            EXPECT_EQ(first->Atoms.front().Text.GetRef(), -1) << i;
+            EXPECT_EQ(first->Atoms.back().Text.GetRef(), 1) << i;
+            EXPECT_EQ(second->Atoms.front().Text.GetRef(), 2) << i;
+            EXPECT_EQ(second->Pos.r.value, boundEdge ? rights[i] : 4900) << i;
+            EXPECT_EQ(first->Pos.t.value, reps[i]->Pos.t.value) << i;
+            EXPECT_EQ(first->ComplexParent.value, reps[i]->ComplexName.value) << i;
+            EXPECT_TRUE(first->IsMeasured && second->IsMeasured) << i;
+        }
+        EXPECT_EQ(reps[1]->Pos.t.value, reps[0]->Pos.b.value) << boundEdge;
+    }
+}
+
+// A report printed once gives its repetitions' members up between their
+// layout and their drawing, and after it: the pages are those of a report
+// that keeps them, with rows that grow, rows kept together across page
+// breaks, a row taller than a page and an object pushed below the last row.
+TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
+{
+    MvQtRapObjects objects;
+    MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+    auto* rows = Container("rows", 0, 0, 6000, 1000);
+    rows->CanResizeHeight.value = true;
+    objects.AddObject(Owned(rows));
+    auto* bound = new MvText;
+    SetPos(*bound, 100, 100, 5900, 600);
+    bound->ComplexParent.value = QStringLiteral("rows");
+    bound->CanResizeHeight.value = true;
+    bound->CanMoveMoveableObjects.value = true;
+    bound->AppendRun(QStringLiteral("Value"), font, &objects, 1);
+    objects.AddObject(Owned(bound));
+    auto* fixed = new MvText;
+    SetPos(*fixed, 100, 700, 2000, 950);
+    fixed->ComplexParent.value = QStringLiteral("rows");
+    fixed->AppendRun(QStringLiteral("Fixed"), font, &objects, -1);
+    objects.AddObject(Owned(fixed));
+    auto* after = new MvText;
+    SetPos(*after, 0, 1200, 3000, 1500);
+    after->AppendRun(QStringLiteral("After"), font, &objects, -1);
+    objects.AddObject(Owned(after));
+    const QByteArray file = SaveDesigned(objects);
+
+    auto data = [] {
+        auto* table = new MvTable;
+        table->SetName(QStringLiteral("rows"));
+        for (int i = 0; i < 40; ++i) {
+            auto* row = new MvDataRow;
+            QString text = i % 3 == 1 ? QStringLiteral("one\ntwo\nthree %1").arg(i)
+                                      : QStringLiteral("row %1").arg(i);
+            // One row taller than a page: its text goes on over two pages.
+            if (i == 20)
+                text = QStringLiteral("line\n").repeated(40);
+            auto* value = new MvString(text);
+            value->SetRef(1);
+            row->AppendChild(value);
+            bool del = true;
+            table->SetMember(row, nullptr, &del);
+        }
+        auto* d = new MvData;
+        d->AppendChild(table);
+        return d;
+    };
+    struct Printed
+    {
+        std::vector<QImage> pages;
+        std::vector<QRect> rows;
+        int afterTop = 0;
+    };
+    auto print = [&](bool once) {
+        Printed printed;
+        MvQtRapObjects run;
+        run.SetPrintsOnce(once);
+        MvRaport report(&run, QString(), QString());
+        report.SetExecuteOnLoad(1);
+        report.GetReceivedData().Add(data());
+        PageImage page{100, 100, 0, 10, 10};
+        page.context.SetNewPageCallback([&](MvPageContext*, void*) {
+            printed.pages.push_back(page.image.copy());
+            page.image.fill(Qt::white);
+        });
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        MvObjectStream stream(&buffer, &run, &report, &page.context);
+        MvFileHeader header;
+        header.Read(*stream.GetDataStream());
+        EXPECT_TRUE(header.IsValid() && report.ReadBinary(stream));
+        QPainter painter(&page.image);
+        EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+        EXPECT_EQ(reps.size(), 40u);
+        for (MvComplex* rep : reps)
+            EXPECT_EQ(rep->HasReleasedMembers(), once);
+        run.KeepComplexesTogether(&painter, &page.context);
+        EXPECT_TRUE(run.PrintPages(&painter, &page.context));
+        printed.pages.push_back(page.image.copy());
+        for (MvComplex* rep : reps) {
+            EXPECT_EQ(rep->Members() == nullptr, once);
+            printed.rows.push_back(rep->Pos.ToQRect());
+        }
+        printed.afterTop = Find(run, 0, 3000)->Pos.t.value;
+        return printed;
+    };
+    const Printed kept = print(false);
+    const Printed once = print(true);
+    ASSERT_GT(kept.pages.size(), 4u);
+    ASSERT_EQ(once.pages.size(), kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i)
+        EXPECT_TRUE(once.pages[i] == kept.pages[i]) << "page " << i + 1;
+    EXPECT_EQ(once.rows, kept.rows);
+    EXPECT_EQ(once.afterTop, kept.afterTop);
+    EXPECT_GT(kept.afterTop, 40 * 1000);
 }
 
 TEST(ComplexRepeatTest, FixedAndInvisibleMembersArePlacedInEveryRow)
