@@ -3,6 +3,7 @@
 #include "MvFontAttr.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 int FontLineHeight(const QFontMetrics& metrics) { return metrics.ascent() + metrics.descent(); }
@@ -22,4 +23,43 @@ QFontMetrics FontMetricsOn(const MvFontAttr& font, const QPaintDevice* device)
     const QFont qfont = painter.font();
     painter.end();
     return device ? QFontMetrics(qfont, device) : QFontMetrics(qfont);
+}
+
+void MvTextWidths::Select(const QPainter& painter)
+{
+    const QFont& font = painter.font();
+    const QPaintDevice* device = painter.device();
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (m_nSelected >= 0) {
+        const FontWidths& current = m_oFonts[size_t(m_nSelected)];
+        if (current.dpiX == dpiX && current.dpiY == dpiY && current.font == font)
+            return;
+    }
+    for (size_t i = 0; i < m_oFonts.size(); ++i) {
+        const FontWidths& known = m_oFonts[i];
+        if (known.dpiX == dpiX && known.dpiY == dpiY && known.font == font) {
+            m_nSelected = int(i);
+            return;
+        }
+    }
+    if (m_oFonts.size() >= size_t(MaxFonts))
+        m_oFonts.clear();
+    m_oFonts.push_back(FontWidths{font, dpiX, dpiY, {}});
+    m_nSelected = int(m_oFonts.size() - 1);
+}
+
+int MvTextWidths::Width(const QFontMetrics& metrics, const QString& text)
+{
+    if (m_nSelected < 0)
+        return FontTextWidth(metrics, text);
+    QHash<QString, int>& widths = m_oFonts[size_t(m_nSelected)].widths;
+    const auto known = widths.constFind(text);
+    if (known != widths.constEnd())
+        return known.value();
+    const int width = FontTextWidth(metrics, text);
+    if (widths.size() >= MaxWords)
+        widths.clear();
+    widths.insert(text, width);
+    return width;
 }

@@ -468,11 +468,16 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
     CurrentFont = FirstFont(container);
     ApplyFont(painter, CurrentFont);
     QFontMetrics metrics = painter->fontMetrics();
+    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
+    if (widths)
+        widths->Select(*painter);
     for (MvTxtAtom& atom : Atoms) {
         if (atom.FontEntry && atom.FontEntry != CurrentFont) {
             CurrentFont = atom.FontEntry;
             ApplyFont(painter, CurrentFont);
             metrics = painter->fontMetrics();
+            if (widths)
+                widths->Select(*painter);
         }
         atom.Ascent = context->ToModelY(metrics.ascent());
         atom.Descent = context->ToModelY(metrics.descent());
@@ -481,8 +486,9 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
             const int left = atom.Box.left();
             atom.Box.setCoords(left, 0, left, height);
         } else {
-            atom.Box.setCoords(0, 0, context->ToModelX(FontTextWidth(metrics, atom.Text.value)),
-                               height);
+            const int width = widths ? widths->Width(metrics, atom.Text.value)
+                                     : FontTextWidth(metrics, atom.Text.value);
+            atom.Box.setCoords(0, 0, context->ToModelX(width), height);
         }
     }
     IsMeasured = true;
