@@ -2,6 +2,7 @@
 
 #include "MvFontAttr.h"
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -45,7 +46,7 @@ void MvTextWidths::Select(const QPainter& painter)
     }
     if (m_oFonts.size() >= size_t(MaxFonts))
         m_oFonts.clear();
-    m_oFonts.push_back(FontWidths{font, dpiX, dpiY, {}});
+    m_oFonts.push_back(FontWidths{font, dpiX, dpiY, std::vector<Slot>(size_t(Slots))});
     m_nSelected = int(m_oFonts.size() - 1);
 }
 
@@ -53,13 +54,10 @@ int MvTextWidths::Width(const QFontMetrics& metrics, const QString& text)
 {
     if (m_nSelected < 0)
         return FontTextWidth(metrics, text);
-    QHash<QString, int>& widths = m_oFonts[size_t(m_nSelected)].widths;
-    const auto known = widths.constFind(text);
-    if (known != widths.constEnd())
-        return known.value();
-    const int width = FontTextWidth(metrics, text);
-    if (widths.size() >= MaxWords)
-        widths.clear();
-    widths.insert(text, width);
-    return width;
+    Slot& slot = m_oFonts[size_t(m_nSelected)].places[qHash(text) & (Slots - 1)];
+    if (slot.width >= 0 && slot.text == text)
+        return slot.width;
+    slot.width = FontTextWidth(metrics, text);
+    slot.text = text;
+    return slot.width;
 }

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -31,13 +30,13 @@ QFontMetrics FontMetricsOn(const MvFontAttr& font, const QPaintDevice* device);
 // in the same font on the same kind of device is not shaped again: reports
 // repeat their words over many rows. Keyed by the font the painter resolved
 // and the device's resolution, not by font table entries, so that a changed
-// font or zoom never meets an old width. Bounded: a font keeps at most
-// MaxWords words and the cache at most MaxFonts fonts; past that it starts
-// afresh.
+// font or zoom never meets an old width. Bounded: each font has Slots places,
+// a word taking the place its hash picks from the word there before, and the
+// cache holds at most MaxFonts fonts; past that it starts afresh.
 class MvTextWidths
 {
 public:
-    static constexpr int MaxWords = 4096;
+    static constexpr int Slots = 1024;
     static constexpr int MaxFonts = 16;
 
     // Chooses the painter's current font and device for the widths that
@@ -48,12 +47,17 @@ public:
     int Width(const QFontMetrics& metrics, const QString& text);
 
 private:
+    struct Slot
+    {
+        QString text;
+        int width = -1;
+    };
     struct FontWidths
     {
         QFont font;
         int dpiX = 0;
         int dpiY = 0;
-        QHash<QString, int> widths;
+        std::vector<Slot> places;
     };
     std::vector<FontWidths> m_oFonts;
     // Index into m_oFonts; -1 before the first Select.

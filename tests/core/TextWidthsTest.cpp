@@ -69,7 +69,7 @@ TEST(TextWidthsTest, PastItsBoundsTheWidthsStayRight)
     QPainter painter(&image);
     MvTextWidths widths;
     FontNamed("DejaVu Sans", 9).Apply(&painter);
-    for (int i = 0; i < MvTextWidths::MaxWords + 10; ++i) {
+    for (int i = 0; i < 4 * MvTextWidths::Slots; ++i) {
         const QString word = QString::number(i * 7919);
         ASSERT_EQ(CachedWidth(widths, painter, word), FreshWidth(painter, word)) << i;
     }
