@@ -381,6 +381,14 @@ bool MvText::AppendRun(const QString& run, MvFontAttr* fontEntry, MvQtRapObjects
 {
     if (run.isEmpty())
         return false;
+    // A run with neither blanks nor breaks, as most received values are, is
+    // one word: what the cuts below would make of it.
+    if (std::none_of(run.cbegin(), run.cend(), IsSeparator)) {
+        MvTxtAtom word(AtomKindText, fontEntry, run);
+        word.Text.SetRef(textRef);
+        Atoms.push_back(word);
+        return true;
+    }
     MvTxtAtom piece(AtomKindText, fontEntry, QString());
     piece.Text.SetRef(textRef);
     MvTxtAtomList::iterator position = Atoms.end();
