@@ -477,19 +477,27 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
     ApplyFont(painter, CurrentFont);
     QFontMetrics metrics = painter->fontMetrics();
     MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
-    if (widths)
-        widths->Select(*painter);
+    // Heights in model units, taken once per font.
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    auto takeFont = [&] {
+        if (widths)
+            widths->Select(*painter);
+        ascent = context->ToModelY(metrics.ascent());
+        descent = context->ToModelY(metrics.descent());
+        height = context->ToModelY(FontLineHeight(metrics));
+    };
+    takeFont();
     for (MvTxtAtom& atom : Atoms) {
         if (atom.FontEntry && atom.FontEntry != CurrentFont) {
             CurrentFont = atom.FontEntry;
             ApplyFont(painter, CurrentFont);
             metrics = painter->fontMetrics();
-            if (widths)
-                widths->Select(*painter);
+            takeFont();
         }
-        atom.Ascent = context->ToModelY(metrics.ascent());
-        atom.Descent = context->ToModelY(metrics.descent());
-        const int height = context->ToModelY(FontLineHeight(metrics));
+        atom.Ascent = ascent;
+        atom.Descent = descent;
         if (atom.IsLineBreak()) {
             const int left = atom.Box.left();
             atom.Box.setCoords(left, 0, left, height);
