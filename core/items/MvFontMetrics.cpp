@@ -2,7 +2,9 @@
 
 #include "MvFontAttr.h"
 
+#include <QHashFunctions>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 int FontLineHeight(const QFontMetrics& metrics) { return metrics.ascent() + metrics.descent(); }
@@ -22,4 +24,40 @@ QFontMetrics FontMetricsOn(const MvFontAttr& font, const QPaintDevice* device)
     const QFont qfont = painter.font();
     painter.end();
     return device ? QFontMetrics(qfont, device) : QFontMetrics(qfont);
+}
+
+void MvTextWidths::Select(const QPainter& painter)
+{
+    const QFont& font = painter.font();
+    const QPaintDevice* device = painter.device();
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    if (m_nSelected >= 0) {
+        const FontWidths& current = m_oFonts[size_t(m_nSelected)];
+        if (current.dpiX == dpiX && current.dpiY == dpiY && current.font == font)
+            return;
+    }
+    for (size_t i = 0; i < m_oFonts.size(); ++i) {
+        const FontWidths& known = m_oFonts[i];
+        if (known.dpiX == dpiX && known.dpiY == dpiY && known.font == font) {
+            m_nSelected = int(i);
+            return;
+        }
+    }
+    if (m_oFonts.size() >= size_t(MaxFonts))
+        m_oFonts.clear();
+    m_oFonts.push_back(FontWidths{font, dpiX, dpiY, std::vector<Slot>(size_t(Slots))});
+    m_nSelected = int(m_oFonts.size() - 1);
+}
+
+int MvTextWidths::Width(const QFontMetrics& metrics, const QString& text)
+{
+    if (m_nSelected < 0)
+        return FontTextWidth(metrics, text);
+    Slot& slot = m_oFonts[size_t(m_nSelected)].places[qHash(text) & (Slots - 1)];
+    if (slot.width >= 0 && slot.text == text)
+        return slot.width;
+    slot.width = FontTextWidth(metrics, text);
+    slot.text = text;
+    return slot.width;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MvFontAttr.h"
+#include "MvFontMetrics.h"
 #include "MvObject.h"
 #include "MvRapObject.h"
 
@@ -125,6 +126,8 @@ public:
     // The entry at the index, the first one for an index outside the table;
     // FontsEnd() on an empty table, which callers must test for.
     MvFontList::iterator FontAt(int index);
+    // Widths of the words its texts measured.
+    MvTextWidths& TextWidths() { return m_oTextWidths; }
 
     // Passes over the objects; they share the cursor, so they never nest.
     void ResetPrintState();
@@ -192,6 +195,7 @@ private:
 
     MvRapObjectList m_Objects;
     MvFontList m_Fonts;
+    MvTextWidths m_oTextWidths;
     MvRapObjectList::iterator m_Cursor;
     MvRapObjectList::iterator m_FooterStart;
     MvRapObjectList::iterator m_BodyStart;

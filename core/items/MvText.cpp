@@ -381,6 +381,14 @@ bool MvText::AppendRun(const QString& run, MvFontAttr* fontEntry, MvQtRapObjects
 {
     if (run.isEmpty())
         return false;
+    // A run with neither blanks nor breaks, as most received values are, is
+    // one word: what the cuts below would make of it.
+    if (std::none_of(run.cbegin(), run.cend(), IsSeparator)) {
+        MvTxtAtom word(AtomKindText, fontEntry, run);
+        word.Text.SetRef(textRef);
+        Atoms.push_back(word);
+        return true;
+    }
     MvTxtAtom piece(AtomKindText, fontEntry, QString());
     piece.Text.SetRef(textRef);
     MvTxtAtomList::iterator position = Atoms.end();
@@ -468,21 +476,35 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
     CurrentFont = FirstFont(container);
     ApplyFont(painter, CurrentFont);
     QFontMetrics metrics = painter->fontMetrics();
+    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
+    // Heights in model units, taken once per font.
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+    auto takeFont = [&] {
+        if (widths)
+            widths->Select(*painter);
+        ascent = context->ToModelY(metrics.ascent());
+        descent = context->ToModelY(metrics.descent());
+        height = context->ToModelY(FontLineHeight(metrics));
+    };
+    takeFont();
     for (MvTxtAtom& atom : Atoms) {
         if (atom.FontEntry && atom.FontEntry != CurrentFont) {
             CurrentFont = atom.FontEntry;
             ApplyFont(painter, CurrentFont);
             metrics = painter->fontMetrics();
+            takeFont();
         }
-        atom.Ascent = context->ToModelY(metrics.ascent());
-        atom.Descent = context->ToModelY(metrics.descent());
-        const int height = context->ToModelY(FontLineHeight(metrics));
+        atom.Ascent = ascent;
+        atom.Descent = descent;
         if (atom.IsLineBreak()) {
             const int left = atom.Box.left();
             atom.Box.setCoords(left, 0, left, height);
         } else {
-            atom.Box.setCoords(0, 0, context->ToModelX(FontTextWidth(metrics, atom.Text.value)),
-                               height);
+            const int width = widths ? widths->Width(metrics, atom.Text.value)
+                                     : FontTextWidth(metrics, atom.Text.value);
+            atom.Box.setCoords(0, 0, context->ToModelX(width), height);
         }
     }
     IsMeasured = true;

@@ -122,16 +122,20 @@ int KnownWeight(const QString& family, const QString& style)
 
 void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
 {
-    QFont font(FontName.value, pointSize, QFont::Normal, false);
     const QString& style = FontStyle.value;
-    if (style.contains(QLatin1String("Italic"), Qt::CaseSensitive))
-        font.setItalic(true);
-    if (style.contains(QLatin1String("Bold"), Qt::CaseSensitive))
-        font.setWeight(QFont::Bold);
-    // A weight the font database knows for this family and style wins.
-    const int known = KnownWeight(FontName.value, style);
-    if (known != -1)
-        font.setWeight(QFont::Weight(known));
+    if (m_oBuilt.pointSize != pointSize || m_oBuilt.name != FontName.value || m_oBuilt.style != style) {
+        QFont font(FontName.value, pointSize, QFont::Normal, false);
+        if (style.contains(QLatin1String("Italic"), Qt::CaseSensitive))
+            font.setItalic(true);
+        if (style.contains(QLatin1String("Bold"), Qt::CaseSensitive))
+            font.setWeight(QFont::Bold);
+        // A weight the font database knows for this family and style wins.
+        const int known = KnownWeight(FontName.value, style);
+        if (known != -1)
+            font.setWeight(QFont::Weight(known));
+        m_oBuilt = BuiltFont{FontName.value, style, pointSize, font};
+    }
+    const QFont& font = m_oBuilt.font;
     // Setting an equal font again would make the painter find its glyphs
     // anew for every text.
     if (painter->font() != font)

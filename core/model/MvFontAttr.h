@@ -4,6 +4,9 @@
 #include "MvObject.h"
 #include "MvValues.h"
 
+#include <QFont>
+#include <QString>
+
 class QPainter;
 
 // One font as the report uses it. Aligin and Rotation are only stored and
@@ -43,4 +46,15 @@ public:
 
 private:
     void ApplyWithSize(QPainter* painter, int pointSize) const;
+
+    // The Qt font last built and what it was built from: texts apply their
+    // font for every measure and every drawing.
+    struct BuiltFont
+    {
+        QString name;
+        QString style;
+        int pointSize = -1;
+        QFont font;
+    };
+    mutable BuiltFont m_oBuilt;
 };

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +22,62 @@ namespace {
 QString g_LastStartElement;
 QString g_LastEndElement;
 QString g_LastValue;
+
+// Length of the longest start of the bytes made of whole, sound UTF-8
+// sequences. invalid tells whether it ends at a byte that no later byte can
+// make sound; otherwise the rest is the start of a sequence cut short. Sound
+// is stricter than Qt's decoder (noncharacters count as unsound), so that
+// the reader never refuses what passes here.
+qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
+{
+    invalid = false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = b[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            least = 0x10000;
+        } else {
+            invalid = true;
+            return i;
+        }
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= size)
+                return i;
+            if ((b[i + k] & 0xC0) != 0x80) {
+                invalid = true;
+                return i;
+            }
+            code = (code << 6) | (b[i + k] & 0x3F);
+        }
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+        const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+        if (code < least || code > 0x10FFFF || surrogate || nonCharacter) {
+            invalid = true;
+            return i;
+        }
+        i += length;
+    }
+    return i;
+}
 
 bool IsMemberElement(const MvObject* object)
 {
@@ -50,8 +107,12 @@ bool MvXMLDataHandler::Feed(QByteArrayView bytes)
 {
     if (m_bStopped)
         return false;
-    if (!m_pReader)
+    if (!m_pReader) {
         m_pReader = std::make_unique<QXmlStreamReader>();
+        // Text, even empty, makes the reader read UTF-8 whatever encoding the
+        // document declares: data documents are UTF-8.
+        m_pReader->addData(QString());
+    }
     if (bytes.size() > MaxDocumentBytes - m_nBytes) {
         fatalError(QStringLiteral("Document longer than %1 bytes.").arg(MaxDocumentBytes),
                    m_pReader->lineNumber(), m_pReader->columnNumber());
@@ -59,9 +120,38 @@ bool MvXMLDataHandler::Feed(QByteArrayView bytes)
         return false;
     }
     m_nBytes += bytes.size();
-    // Decoded here, so that the reader never follows an encoding that the
-    // document declares: data documents are UTF-8.
-    m_pReader->addData(QString(m_oDecoder.decode(bytes)));
+    if (m_bDecoding) {
+        m_pReader->addData(QString(m_oDecoder.decode(bytes)));
+        return Drive(false);
+    }
+    qsizetype pending = 0;
+    QByteArray piece;
+    for (const QByteArray& part : m_oPending) {
+        piece += part;
+        pending += part.size();
+    }
+    piece.append(bytes);
+    bool invalid = false;
+    const qsizetype sound = SoundUtf8Prefix(piece, invalid);
+    m_pReader->addData(piece.left(sound));
+    if (invalid) {
+        // The decoder takes the bytes in the pieces they came in, so that
+        // what it replaces is what it always replaced.
+        m_bDecoding = true;
+        QString text;
+        if (sound == 0)
+            for (const QByteArray& part : m_oPending)
+                text += m_oDecoder.decode(part);
+        text += m_oDecoder.decode(QByteArrayView(piece).sliced(std::max(sound, pending)));
+        m_oPending.clear();
+        m_pReader->addData(text);
+    } else if (sound >= pending) {
+        m_oPending.clear();
+        if (sound < piece.size())
+            m_oPending.push_back(piece.mid(sound));
+    } else {
+        m_oPending.push_back(bytes.toByteArray());
+    }
     return Drive(false);
 }
 

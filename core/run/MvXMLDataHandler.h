@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
@@ -83,7 +84,13 @@ private:
     bool m_bAppend;
     int m_nSource;
     std::unique_ptr<QXmlStreamReader> m_pReader;
+    // Whole UTF-8 sequences go to the reader as bytes; a sequence cut at the
+    // end of a piece waits in m_oPending (as the pieces brought it) for the
+    // next. From the first byte that is no sound UTF-8 on, the rest goes
+    // through m_oDecoder piece by piece, which replaces what it cannot read.
     QStringDecoder m_oDecoder{QStringDecoder::Utf8};
+    std::vector<QByteArray> m_oPending;
+    bool m_bDecoding = false;
     qint64 m_nBytes = 0;
     int m_nDepth = 0;
     // Why a callback stopped the parse, when it says more than Qt's text.

@@ -43,6 +43,8 @@ TEST(TextAtomsTest, AppendRunCutsWordsBlanksAndLineBreaks)
         {"trailingBlank", "hello ", {"hello", " "}},
         {"leadingBlank", " lead", {" lead"}},
         {"lineFeedBetweenWordsAndBlanks", "a\n\nb c", {"a", B, B, "b", " c"}},
+        {"oneWord", "Item-000042", {"Item-000042"}},
+        {"oneCharacter", "x", {"x"}},
     };
     for (const CutCase& c : cases) {
         MvQtRapObjects container;
@@ -73,6 +75,11 @@ TEST(TextAtomsTest, AppendRunOfEmptyTextAndTheBoundTextRef)
     EXPECT_TRUE(text.AppendRun(" tail", nullptr, nullptr, -1));
     EXPECT_EQ(text.Atoms.back().Text.value, " tail");
     EXPECT_EQ(text.GetText(), "x y\nz tail");
+    // So does a run of one word, with its Ref.
+    EXPECT_TRUE(text.AppendRun("end", nullptr, nullptr, 8));
+    EXPECT_EQ(AtomTexts(text), (QStringList{"x", " y", B, "z", " tail", "end"}));
+    EXPECT_EQ(text.Atoms.back().Text.GetRef(), 8);
+    EXPECT_EQ(text.Atoms.back().AtomKind.value, int(AtomKindText));
 
     EXPECT_FALSE(text.AppendSingleAtom(QString(""), nullptr, 3, nullptr));
     EXPECT_TRUE(text.AppendSingleAtom("two words", nullptr, 3, nullptr));

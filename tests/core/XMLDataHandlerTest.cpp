@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <sys/mman.h>
@@ -361,6 +362,66 @@ TEST_F(XMLDataHandlerTest, DocumentFedInPiecesReadsAsAWhole)
         const MvQColor* colour = ExactCast<MvQColor>(Data()->Child(1));
         ASSERT_NE(colour, nullptr) << size;
         EXPECT_EQ(colour->Blue(), 255) << size;
+    }
+}
+
+// Fed bytes are read as UTF-8 whatever the document declares, and what is no
+// sound UTF-8 is replaced as a decoder fed the same pieces replaces it.
+TEST_F(XMLDataHandlerTest, FedBytesAreUtf8AndUnsoundBytesAreReplaced)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray declaration;
+        QByteArray value;
+    } cases[] = {
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {"byte order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"stray bytes", "", "a\xFF" "b\x80" "c\xC3" "d"},
+        {"overlong and surrogate", "", "\xC0\xAF|\xE0\x80\xAF|\xED\xA0\x80|\xF4\x90\x80\x80"},
+        {"cut sequences", "", "\xE2\x82 \xF0\x9F\x98 z"},
+        {"noncharacter", "", "\xEF\xBF\xBE\xEF\xB7\x90 x"},
+        {"sound, then not", "", "\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xFE\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray document = c.declaration + "<o><MvData><Title><string>" + c.value
+                                    + "</string></Title></MvData></o>";
+        for (qsizetype size : {1, 2, 3, 7, 100000}) {
+            const std::string where = std::string(c.what) + ", pieces of " + std::to_string(size);
+            // What the document is as a decoder fed the same pieces reads it.
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            QString decoded;
+            for (qsizetype at = 0; at < document.size(); at += size)
+                decoded += decoder.decode(QByteArrayView(document).sliced(at, std::min(size, document.size() - at)));
+            m_Report.GetReceivedData().Clear();
+            MvXMLDataHandler expected(&m_Report, false, MvScript::SourceClient);
+            expected.Parse(decoded.mid(decoded.indexOf(QLatin1String("<o>"))));
+            const bool readable = expected.GetError().isEmpty();
+            QString wanted;
+            if (readable) {
+                ASSERT_NE(Data(), nullptr) << where;
+                const MvString* value = ExactCast<MvString>(Data()->Child(0));
+                ASSERT_NE(value, nullptr) << where;
+                wanted = value->value;
+            }
+            if (c.what == std::string("declared Latin-1"))
+                EXPECT_EQ(wanted, QStringLiteral("Grüße"));
+
+            m_Report.GetReceivedData().Clear();
+            MvXMLDataHandler handler(&m_Report, false, MvScript::SourceClient);
+            bool taken = true;
+            for (qsizetype at = 0; at < document.size() && taken; at += size)
+                taken = handler.Feed(QByteArrayView(document).sliced(at, std::min(size, document.size() - at)));
+            taken = handler.Finish() && taken;
+            // Characters XML forbids stop both reads alike.
+            EXPECT_EQ(taken, readable) << where << ": " << handler.GetError().toStdString();
+            if (!readable)
+                continue;
+            ASSERT_NE(Data(), nullptr) << where;
+            const MvString* title = ExactCast<MvString>(Data()->Child(0));
+            ASSERT_NE(title, nullptr) << where;
+            EXPECT_EQ(title->value, wanted) << where;
+        }
     }
 }
 
