@@ -7,6 +7,7 @@
 // read back by the object model and the PDF read back with poppler's tools.
 #include "../app/XWindowTestSupport.h"
 #include "EditorWindowSupport.h"
+#include "MvProcessGone.h"
 
 #include "MvPageNumber.h"
 #include "MvRaportParameter.h"
@@ -30,8 +31,6 @@ const QSize kWindow(1200, 1280);
 const QPoint kViewerAt(1200, 0);
 // Generous: the sanitizer tree under a full parallel suite is slow.
 constexpr int kLong = 60000;
-
-bool Gone(qint64 pid) { return kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
 bool IsGrey(QRgb p) { return p == qRgb(192, 192, 192); }
 bool IsDark(QRgb p) { return qGray(p) < 110; }
@@ -480,7 +479,7 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_TRUE(MvWaitUntil([&] { return !editor.IsRunning(); }, kLong)) << editor.Report().toStdString();
     EXPECT_EQ(editor.ExitCode(), 0);
     // The editor collects its test runs; one still there is ended by its pid.
-    const bool viewerEnded = MvWaitUntil([&] { return Gone(viewerPid); }, kLong);
+    const bool viewerEnded = MvWaitUntil([&] { return MvProcessGone(viewerPid); }, kLong);
     if (!viewerEnded)
         kill(pid_t(viewerPid), SIGKILL);
     EXPECT_TRUE(viewerEnded);
