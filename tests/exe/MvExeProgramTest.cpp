@@ -334,7 +334,7 @@ TEST_F(MvExeProgram, PrintsThreeCopiesOnTheDefaultCupsPrinter)
     EXPECT_EQ(MvPdfPages(job), 3);
     // The queue may lay a turned page on upright media; the sheet is Letter either way.
     EXPECT_TRUE(MvPdfPageSize(job).endsWith("(letter)")) << MvPdfPageSize(job).toStdString();
-    EXPECT_EQ(MvRunTool("pdftotext", {job, "-"}).count("Turned letter"), 3);
+    EXPECT_EQ(ToolOutput("pdftotext", {job, "-"}).count("Turned letter"), 3);
 }
 
 }  // namespace
