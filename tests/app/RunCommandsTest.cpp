@@ -1,5 +1,6 @@
 // Running a report again: the refresh timer of the viewer, reloading in the
 // window, and the test run that starts the installation's viewer.
+#include "MvProcessGone.h"
 #include "WindowTestSupport.h"
 
 #include <QFileInfo>
@@ -7,9 +8,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
-
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -186,9 +184,6 @@ TEST_F(RunCommands, RefreshReportLoadsTheFileAgain)
 
 namespace {
 
-// Gone means reaped too: kill() still finds a zombie.
-bool Gone(qint64 pid) { return pid > 0 && kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
-
 class TestRun : public RunCommands
 {
 protected:
@@ -239,7 +234,7 @@ TEST_F(TestRun, StartsTheInstalledViewerOnTheSavedReport)
     // Saved first: the run reads the file.
     EXPECT_NE(ReadFile(Path("refresh.mvr")), designed);
     EXPECT_EQ(ReadFile(Path("args")), "1\n" + Path("refresh.mvr").toUtf8() + "\n");
-    EXPECT_TRUE(MvWaitUntil([&] { return Gone(StandInPid()); }, 10000));
+    EXPECT_TRUE(MvWaitUntil([&] { return MvProcessGone(StandInPid()); }, 10000));
 
     StandIn(1);
     EXPECT_EQ(Execute(), QStringLiteral("Error occurred during execution of the report.\nPlease check log file."));
@@ -250,8 +245,8 @@ TEST_F(TestRun, StartsTheInstalledViewerOnTheSavedReport)
     EXPECT_EQ(Execute(), QString());
     const qint64 pid = StandInPid();
     ASSERT_GT(pid, 0);
-    EXPECT_FALSE(Gone(pid));
-    EXPECT_TRUE(MvWaitUntil([&] { return Gone(pid); }, 20000)) << "the test run " << pid << " is left";
+    EXPECT_FALSE(MvProcessGone(pid));
+    EXPECT_TRUE(MvWaitUntil([&] { return MvProcessGone(pid); }, 20000)) << "the test run " << pid << " is left";
 
     // No viewer there: the channel's error text.
     QFile::remove(Path("bin/mvview"));

@@ -1,11 +1,9 @@
 // The real bin/mvview on a real X server: its window with the example
 // invoice, against the picture the canvas paints of the same report here.
+#include "MvProcessGone.h"
 #include "XWindowTestSupport.h"
 
 #include <QImage>
-
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -13,8 +11,6 @@ const QString kMvview = BuildPath(QStringLiteral("bin/mvview"));
 const QString kInvoice = BuildPath(QStringLiteral("examples/applications/invoice/reports/invoice.mvr"));
 const QString kCanvasGrab = BuildPath(QStringLiteral("tests/bin/app_canvasgrab"));
 const QSize kWindowSize(1000, 800);
-
-bool Gone(qint64 pid) { return pid > 0 && kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
 // The share of pixels of two pictures of one size that differ clearly.
 double DifferingShare(const QImage& a, const QImage& b)
@@ -98,8 +94,8 @@ TEST_F(ViewerXWindow, ShowsTheExampleInvoiceAsTheCanvasPaintsIt)
     const qint64 serverPid = m_X.Pid();
     viewer.Stop();
     m_X.Stop();
-    EXPECT_TRUE(Gone(viewerPid)) << "mvview " << viewerPid << " is left";
-    EXPECT_TRUE(Gone(serverPid)) << "Xvfb " << serverPid << " is left";
+    EXPECT_TRUE(MvProcessGone(viewerPid)) << "mvview " << viewerPid << " is left";
+    EXPECT_TRUE(MvProcessGone(serverPid)) << "Xvfb " << serverPid << " is left";
 }
 
 TEST_F(ViewerXWindow, FailedExchangeShowsNoWindow)

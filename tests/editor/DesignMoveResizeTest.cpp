@@ -320,9 +320,7 @@ TEST_F(DesignMoveResizeTest, ArrowKeysMoveTheSelectionByOneStep)
 TEST_F(DesignMoveResizeTest, AContainerMovesItsMembersOnceAndMembersAloneOnlyBySingleSelection)
 {
     auto view = MakeDesignerCanvas(1000, 1200, ToolSelectObjects);
-    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
-    complex->Pos.SetCoords(1000, 1000, 6000, 4000);
-    MvRapObject* container = Create(*view, std::move(complex));
+    MvRapObject* container = Create(*view, MakeRows(1000, 1000, 6000, 4000));
     MvRapObject* member = Create(*view, MakeRect(2000, 2000, 3000, 3000));
     ASSERT_EQ(member->ComplexParent.value, QStringLiteral("Rows"));
     CanvasMouse mouse(*view);

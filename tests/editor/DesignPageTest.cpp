@@ -203,9 +203,7 @@ TEST_F(DesignPageTest, InvisibleObjectsAndMembersAreDrawn)
     hidden->IsVisible.value = false;
     hidden->SetBgdColor(MvColor(QColor(0, 160, 0), false));
     MvRapObject* invisible = Create(*view, std::move(hidden));
-    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
-    complex->Pos.SetCoords(1000, 4000, 9000, 8000);
-    Create(*view, std::move(complex));
+    Create(*view, MakeRows(1000, 4000, 9000, 8000));
     auto inside = MakeRect(2000, 5000, 4000, 6000);
     inside->SetBgdColor(MvColor(QColor(0, 0, 200), false));
     MvRapObject* member = Create(*view, std::move(inside));

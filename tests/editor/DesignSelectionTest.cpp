@@ -135,9 +135,7 @@ TEST_F(DesignSelectionTest, AMemberIsHitBeforeItsContainer)
     auto view = MakeDesignerCanvas();
     MvRapObject* member = Create(*view, MakeRect(2000, 2000, 4000, 3000));
     // The container lies above the member in the list, as if painted over it.
-    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
-    complex->Pos.SetCoords(1000, 1000, 10000, 6000);
-    MvRapObject* container = Create(*view, std::move(complex));
+    MvRapObject* container = Create(*view, MakeRows(1000, 1000, 10000, 6000));
     ExpectClicksSelect(*view, {{QPoint(3000, 2500), member}, {QPoint(8000, 5000), container}});
 }
 

@@ -178,8 +178,8 @@ TEST_F(DesignSession, DesignedWithTheMouseAndKeysAndPrintedByMvexe)
     }
 
     // The rectangle's outline in the header: (10, 1) to (60, 9) mm of the band.
-    ASSERT_EQ(MvRunTool("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "1", "-singlefile", pdf,
-                                     Path("session")}),
+    ASSERT_EQ(ToolOutput("pdftoppm", {"-r", "144", "-png", "-f", "1", "-l", "1", "-singlefile", pdf,
+                                      Path("session")}),
               QString());
     const QImage page(Path("session.png"));
     ASSERT_FALSE(page.isNull());

@@ -314,9 +314,7 @@ TEST_F(DesignUndoTest, ATextCursorLeftInAnotherTextForgetsItWhenItLeaves)
 TEST_F(DesignUndoTest, ADeletedContainerComesBackWithItsMembers)
 {
     auto view = MakeDesignerCanvas();
-    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
-    complex->Pos.SetCoords(1000, 1000, 8000, 5000);
-    MvRapObject* container = Create(*view, std::move(complex));
+    MvRapObject* container = Create(*view, MakeRows(1000, 1000, 8000, 5000));
     MvRapObject* member = Create(*view, MakeRect(2000, 2000, 3000, 3000));
     ASSERT_EQ(member->ComplexParent.value, QStringLiteral("Rows"));
     CanvasMouse(*view).Click(CanvasPoint(*view, QPoint(7000, 4500)));
@@ -349,9 +347,7 @@ TEST_F(DesignUndoTest, ACreationInNoBandStaysWithItsRecord)
 TEST_F(DesignUndoTest, AContainerMovedIntoAnotherBandTakesItsMembers)
 {
     auto view = MakeDesignerCanvas();
-    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
-    complex->Pos.SetCoords(1000, 1000, 8000, 3000);
-    MvRapObject* container = Create(*view, std::move(complex));
+    MvRapObject* container = Create(*view, MakeRows(1000, 1000, 8000, 3000));
     MvRapObject* member = Create(*view, MakeRect(2000, 1500, 3000, 2500));
     ASSERT_EQ(member->ComplexParent.value, QStringLiteral("Rows"));
     MvGeometryRecord inHeader{1000, 100, 8000, 2100, BandHeader};

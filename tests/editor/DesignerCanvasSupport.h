@@ -3,6 +3,7 @@
 // The canvas tests' globals guard and paint spy serve the designer too.
 #include "../canvas/CanvasTestSupport.h"
 
+#include "MvComplex.h"
 #include "MvEditSteps.h"
 #include "MvEditorPagePainter.h"
 #include "MvEditorPressHandler.h"
@@ -43,6 +44,14 @@ inline std::unique_ptr<MvRapObject> MakeRect(int l, int t, int r, int b, int ban
     rect->Pos.SetCoords(l, t, r, b);
     rect->Localization.value = band;
     return rect;
+}
+
+// The container "Rows" at a model rectangle.
+inline std::unique_ptr<MvComplex> MakeRows(int l, int t, int r, int b)
+{
+    auto complex = std::make_unique<MvComplex>(QStringLiteral("Rows"));
+    complex->Pos.SetCoords(l, t, r, b);
+    return complex;
 }
 
 // Creates an object on the canvas as the creation tools do: through the undo history.

@@ -7,6 +7,8 @@
 // read back by the object model and the PDF read back with poppler's tools.
 #include "../app/XWindowTestSupport.h"
 #include "EditorWindowSupport.h"
+#include "MvPixels.h"
+#include "MvProcessGone.h"
 
 #include "MvPageNumber.h"
 #include "MvRaportParameter.h"
@@ -31,20 +33,8 @@ const QPoint kViewerAt(1200, 0);
 // Generous: the sanitizer tree under a full parallel suite is slow.
 constexpr int kLong = 60000;
 
-bool Gone(qint64 pid) { return kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
-
 bool IsGrey(QRgb p) { return p == qRgb(192, 192, 192); }
 bool IsDark(QRgb p) { return qGray(p) < 110; }
-
-int Count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>& match)
-{
-    int n = 0;
-    const QRect inside = area & shot.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            n += match(shot.pixel(x, y));
-    return n;
-}
 
 // The design page as the canvas paints it: its black frame, and the grey
 // dotted lines across it at the top margin, under the header, over the
@@ -220,7 +210,7 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     DesignPage page;
     ShotWhen(window, QStringLiteral("01-new"), [&](const QImage& shot) {
         page = DesignPage::In(shot);
-        return page.IsWhole() && Count(shot, page.Area(1, 0, 0, 160, 200), IsDark) == 0;
+        return page.IsWhole() && MvCountPixels(shot, page.Area(1, 0, 0, 160, 200), IsDark) == 0;
     });
     ASSERT_TRUE(page.IsWhole()) << "frame " << page.frame.width() << "x" << page.frame.height() << ", "
                                 << page.lines.size() << " band lines";
@@ -237,8 +227,8 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_TRUE(window.Click(textArea.topLeft() + QPoint(8, 8)));
     ASSERT_TRUE(window.Type(QStringLiteral("Customer")));
     QImage shot = ShotWhen(window, QStringLiteral("02-text"),
-                           [&](const QImage& s) { return Count(s, textArea, IsDark) > 60; });
-    EXPECT_GT(Count(shot, textArea, IsDark), 60);
+                           [&](const QImage& s) { return MvCountPixels(s, textArea, IsDark) > 60; });
+    EXPECT_GT(MvCountPixels(shot, textArea, IsDark), 60);
 
     // 3. A rectangle in the header, a page number in the footer.
     const QRect rectangle = page.Area(0, 10, 2, 60, 9);
@@ -251,11 +241,11 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_TRUE(window.Click(numberArea.topLeft() + QPoint(8, 8)));
     ASSERT_TRUE(window.Type(QStringLiteral("Page %i")));
     shot = ShotWhen(window, QStringLiteral("03-rectangle-and-page-number"), [&](const QImage& s) {
-        return Count(s, rectangle.adjusted(-2, -2, 2, 2), IsDark) > rectangle.width()
-               && Count(s, numberArea, IsDark) > 40;
+        return MvCountPixels(s, rectangle.adjusted(-2, -2, 2, 2), IsDark) > rectangle.width()
+               && MvCountPixels(s, numberArea, IsDark) > 40;
     });
-    EXPECT_GT(Count(shot, rectangle.adjusted(-2, -2, 2, 2), IsDark), rectangle.width());
-    EXPECT_GT(Count(shot, numberArea, IsDark), 40);
+    EXPECT_GT(MvCountPixels(shot, rectangle.adjusted(-2, -2, 2, 2), IsDark), rectangle.width());
+    EXPECT_GT(MvCountPixels(shot, numberArea, IsDark), 40);
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+j")));
 
     // 4. The report attributes (Shift+F9): the data from the report's data
@@ -346,12 +336,12 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     // does it again: the page as designed.
     const auto pageOf = [&](const QImage& s) { return s.copy(back.frame); };
     const QRect numberNow = numberArea.translated(back.frame.topLeft() - page.frame.topLeft());
-    const int numberInk = Count(designed, numberNow, IsDark);
+    const int numberInk = MvCountPixels(designed, numberNow, IsDark);
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+z")));
     const QImage undone = ShotWhen(window, QStringLiteral("13-undone"), [&](const QImage& s) {
-        return Count(s, numberNow, IsDark) < numberInk / 2;
+        return MvCountPixels(s, numberNow, IsDark) < numberInk / 2;
     });
-    EXPECT_LT(Count(undone, numberNow, IsDark), numberInk / 2);
+    EXPECT_LT(MvCountPixels(undone, numberNow, IsDark), numberInk / 2);
     ASSERT_TRUE(window.Key(QStringLiteral("ctrl+shift+z")));
     const QImage redone = ShotWhen(window, QStringLiteral("14-redone"),
                                    [&](const QImage& s) { return pageOf(s) == pageOf(designed); });
@@ -430,16 +420,16 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
         if (std::abs(run.frame.width() - page.frame.width()) > 2)
             return false;
         const QPoint shift = run.frame.topLeft() - page.frame.topLeft();
-        return Count(s, textArea.translated(shift), IsDark) > 60
-               && Count(s, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark) > rectangle.width()
-               && Count(s, numberArea.translated(shift), IsDark) > 30;
+        return MvCountPixels(s, textArea.translated(shift), IsDark) > 60
+               && MvCountPixels(s, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark) > rectangle.width()
+               && MvCountPixels(s, numberArea.translated(shift), IsDark) > 30;
     });
     m_X.Screenshot(QStringLiteral("16-executed-screen"));
     ASSERT_NEAR(run.frame.width(), page.frame.width(), 2);
     const QPoint shift = run.frame.topLeft() - page.frame.topLeft();
-    EXPECT_GT(Count(ran, textArea.translated(shift), IsDark), 60);
-    EXPECT_GT(Count(ran, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark), rectangle.width());
-    EXPECT_GT(Count(ran, numberArea.translated(shift), IsDark), 30);
+    EXPECT_GT(MvCountPixels(ran, textArea.translated(shift), IsDark), 60);
+    EXPECT_GT(MvCountPixels(ran, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark), rectangle.width());
+    EXPECT_GT(MvCountPixels(ran, numberArea.translated(shift), IsDark), 30);
     // A page as printed: no band lines.
     EXPECT_TRUE(run.lines.empty()) << run.lines.size();
 
@@ -480,7 +470,7 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     ASSERT_TRUE(MvWaitUntil([&] { return !editor.IsRunning(); }, kLong)) << editor.Report().toStdString();
     EXPECT_EQ(editor.ExitCode(), 0);
     // The editor collects its test runs; one still there is ended by its pid.
-    const bool viewerEnded = MvWaitUntil([&] { return Gone(viewerPid); }, kLong);
+    const bool viewerEnded = MvWaitUntil([&] { return MvProcessGone(viewerPid); }, kLong);
     if (!viewerEnded)
         kill(pid_t(viewerPid), SIGKILL);
     EXPECT_TRUE(viewerEnded);

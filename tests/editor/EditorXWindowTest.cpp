@@ -1,11 +1,10 @@
 // The real bin/mvedit on a real X server: the example invoice on its design
 // page under the designer's toolbars, and Ctrl+Q ending it.
 #include "../app/XWindowTestSupport.h"
+#include "MvPixels.h"
 
 #include <QFileInfo>
 #include <QImage>
-
-#include <functional>
 
 namespace {
 
@@ -14,15 +13,6 @@ const QString kInvoice = BuildPath(QStringLiteral("examples/applications/invoice
 const QSize kWindowSize(1500, 1100);
 
 using EditorXWindow = XWindowTest;
-
-int Count(const QImage& shot, const QRect& area, const std::function<bool(QRgb)>& match)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += match(shot.pixel(x, y));
-    return n;
-}
 
 }  // namespace
 
@@ -43,10 +33,11 @@ TEST_F(EditorXWindow, OpensTheExampleInvoiceUnderItsToolbars)
                 return false;
             // The tool images' blue, the design page's white with its grey
             // dotted lines and the invoice's black texts and bar codes.
-            icons = Count(shot, bars, [](QRgb p) { return qBlue(p) > 140 && qRed(p) < 90 && qGreen(p) < 130; });
-            dotted = Count(shot, below, [](QRgb p) { return p == qRgb(192, 192, 192); });
-            white = Count(shot, below, [](QRgb p) { return p == qRgb(255, 255, 255); });
-            dark = Count(shot, below, [](QRgb p) { return qGray(p) < 60; });
+            icons = MvCountPixels(shot, bars,
+                                  [](QRgb p) { return qBlue(p) > 140 && qRed(p) < 90 && qGreen(p) < 130; });
+            dotted = MvCountPixels(shot, below, [](QRgb p) { return p == qRgb(192, 192, 192); });
+            white = MvCountPixels(shot, below, [](QRgb p) { return p == qRgb(255, 255, 255); });
+            dark = MvCountPixels(shot, below, [](QRgb p) { return qGray(p) < 60; });
             return icons > 100 && dotted > 1000 && white > below.width() * below.height() / 3 && dark > 5000;
         },
         30000, 300);

@@ -18,12 +18,6 @@ namespace {
 
 const QString kSaveLoop = QStringLiteral(PAGINOR_BUILD_DIR "/tests/bin/editor_saveloop");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST(KilledSave, LeavesTheOldReportWhole)

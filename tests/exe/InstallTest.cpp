@@ -32,12 +32,6 @@ struct ProgramRun
     QByteArray err;
 };
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // How a report file stores a string: UTF-16, big-endian.
 QByteArray Utf16(const QString& text)
 {

@@ -23,12 +23,6 @@
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QString Mvexe = QStringLiteral(PAGINOR_BUILD_DIR "/bin/mvexe");
 const QString Examples = QStringLiteral(PAGINOR_BUILD_DIR "/examples/applications");
 
@@ -238,13 +232,13 @@ TEST_F(MvExeProgram, PrintThatFailsIsAFailedRun)
         EXPECT_EQ(QDir(temporary).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.what;
         EXPECT_TRUE(QDir(m_Dir.filePath("folder")).isEmpty()) << c.what;
 
-        const QString log = QString::fromUtf8(ReadFile(m_Dir.filePath("log/logfile.txt")));
+        const QString log = QString::fromUtf8(ReadAll(m_Dir.filePath("log/logfile.txt")));
         EXPECT_EQ(log.count(QString(53, QLatin1Char('*'))), 1) << c.what;
         const QString message = log.mid(log.indexOf(QString(53, QLatin1Char('-')) + "\n") + 54);
         const QString expected =
             c.target.isEmpty() ? c.log : QStringLiteral("Could not write to %1 \n%2").arg(c.target, c.log);
         EXPECT_EQ(message.toStdString(), expected.toStdString()) << c.what;
-        EXPECT_EQ(ReadFile(m_Dir.filePath("events.log")), "Paginor error 0x40000002: " + c.event.toUtf8() + "\n")
+        EXPECT_EQ(ReadAll(m_Dir.filePath("events.log")), "Paginor error 0x40000002: " + c.event.toUtf8() + "\n")
             << c.what;
     }
 }
@@ -334,7 +328,7 @@ TEST_F(MvExeProgram, PrintsThreeCopiesOnTheDefaultCupsPrinter)
     EXPECT_EQ(MvPdfPages(job), 3);
     // The queue may lay a turned page on upright media; the sheet is Letter either way.
     EXPECT_TRUE(MvPdfPageSize(job).endsWith("(letter)")) << MvPdfPageSize(job).toStdString();
-    EXPECT_EQ(MvRunTool("pdftotext", {job, "-"}).count("Turned letter"), 3);
+    EXPECT_EQ(ToolOutput("pdftotext", {job, "-"}).count("Turned letter"), 3);
 }
 
 }  // namespace
@@ -351,11 +345,7 @@ QString OneTextReport(const QString& path, int top)
     return path;
 }
 
-QString FileText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+QString FileText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "MvProcessGone.h"
 #include "MvWait.h"
 #include "MvXProgram.h"
 #include "MvXServer.h"
@@ -11,17 +12,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <csignal>
-
 namespace {
 
 const QString kProbe = QStringLiteral(PAGINOR_BUILD_DIR "/tests/bin/platform_probewindow");
 const QRgb kBlue = qRgb(0x20, 0x80, 0xc0);
 const QRgb kYellow = qRgb(0xf0, 0xe0, 0x40);
-
-// Gone means reaped too: kill() still finds a zombie.
-bool Gone(qint64 pid) { return pid > 0 && kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
 QString SocketOf(const QString& display) { return "/tmp/.X11-unix/X" + display.mid(1); }
 
@@ -64,7 +59,7 @@ TEST_F(XServerTest, StartsOnADisplayOfItsOwn)
     m_X.Stop();
     other.Stop();
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(Gone(pids[i])) << "Xvfb " << pids[i] << " is left";
+        EXPECT_TRUE(MvProcessGone(pids[i])) << "Xvfb " << pids[i] << " is left";
         EXPECT_FALSE(QFileInfo::exists(sockets[i])) << sockets[i].toStdString();
     }
 }
@@ -130,10 +125,10 @@ TEST_F(XServerTest, DrivesAProgramsWindowWithRealInput)
     const qint64 probePid = probe.Pid();
     const qint64 serverPid = m_X.Pid();
     probe.Stop();
-    EXPECT_TRUE(Gone(probePid)) << "the probe " << probePid << " is left";
+    EXPECT_TRUE(MvProcessGone(probePid)) << "the probe " << probePid << " is left";
     EXPECT_TRUE(probe.Crashed()) << "SIGTERM ends a Qt program that does not catch it";
     m_X.Stop();
-    EXPECT_TRUE(Gone(serverPid)) << "Xvfb " << serverPid << " is left";
+    EXPECT_TRUE(MvProcessGone(serverPid)) << "Xvfb " << serverPid << " is left";
 }
 
 TEST_F(XServerTest, ProgramsThatShowNoWindowAreReported)

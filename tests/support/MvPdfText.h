@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "MvReportProgramRun.h"
+
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
@@ -10,33 +11,25 @@
 
 // A PDF file as poppler's tools read it back.
 
-// The standard output of a tool run from an argument vector.
-inline QString MvRunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The page count; -1 when pdfinfo cannot read the file.
 inline int MvPdfPages(const QString& pdf)
 {
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(MvRunTool("pdfinfo", {pdf}));
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(ToolOutput("pdfinfo", {pdf}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // pdfinfo's "Page size" line, as "595 x 842 pts (A4)".
 inline QString MvPdfPageSize(const QString& pdf)
 {
-    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(MvRunTool("pdfinfo", {pdf}));
+    const auto match =
+        QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(ToolOutput("pdfinfo", {pdf}));
     return match.captured(1).trimmed();
 }
 
 // The text of one page (from 1), laid out as on the page.
 inline QString MvPdfPageText(const QString& pdf, int page)
 {
-    return MvRunTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    return ToolOutput("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
 }
 
 // The words of each page, in reading order.
@@ -60,7 +53,7 @@ struct MvPdfWord
 // Every word of the file with its box, page by page, as pdftotext -bbox finds them.
 inline std::vector<MvPdfWord> MvPdfWordBoxes(const QString& pdf)
 {
-    const QString html = MvRunTool("pdftotext", {"-bbox", pdf, "-"});
+    const QString html = ToolOutput("pdftotext", {"-bbox", pdf, "-"});
     static const QRegularExpression pageOrWord(QStringLiteral(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<MvPdfWord> words;

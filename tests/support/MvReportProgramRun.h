@@ -35,11 +35,18 @@ inline QProcessEnvironment ReportProgramEnvironment(const QString& dir, const QS
     return env;
 }
 
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The standard output of a tool such as pdftotext or pdfinfo.
 inline QString ToolOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
