@@ -18,15 +18,21 @@ constexpr qsizetype MaxErrorText = 4096;
 
 } // namespace
 
-QString FormatSystemError(const QString& what, int code)
+QString SystemErrorText(int code)
 {
     char buffer[512] = {};
     const char* message = MessageText(strerror_r(code, buffer, sizeof buffer), buffer);
-    if (!message || !*message)
+    return message ? QString::fromLocal8Bit(message) : QString();
+}
+
+QString FormatSystemError(const QString& what, int code)
+{
+    const QString message = SystemErrorText(code);
+    if (message.isEmpty())
         return QStringLiteral("Can't prepare error information's");
     QString text = QStringLiteral("ERROR: API    = %1.\n   error code = %2.\n   message    = %3\n")
                        .arg(what)
                        .arg(code)
-                       .arg(QString::fromLocal8Bit(message));
+                       .arg(message);
     return text.left(MaxErrorText);
 }

@@ -1,5 +1,7 @@
 #include "MvPrintTarget.h"
 
+#include "MvSystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -40,11 +41,6 @@ void SetPendingPrintFile(const QString& path)
     static const bool registered = std::atexit(RemovePendingPrintFile) == 0;
     (void)registered;
     g_PendingPrintFile = QFile::encodeName(path).toStdString();
-}
-
-QString SystemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A new empty file named stem + a part of its own, with the mode that a new
@@ -161,7 +157,7 @@ bool MvPrintTarget::Fail(const MvRunError& error)
 
 bool MvPrintTarget::FailFile(int error)
 {
-    return Fail(PrintFileError(m_oTarget, SystemMessage(error)));
+    return Fail(PrintFileError(m_oTarget, SystemErrorText(error)));
 }
 
 void MvPrintTarget::Discard()

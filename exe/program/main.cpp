@@ -104,11 +104,9 @@ int main(int argc, char* argv[])
     // would cut starts on the next page, so rows never print over each other.
     report.GetObjects()->KeepComplexesTogether(&painter, &context);
     if (!report.GetObjects()->PrintPages(&painter, &context) && report.GetObjects()->StoppedOnEmptyPages()) {
-        // Nothing of it reaches paper or stays behind as a file (for a PDF,
-        // the printer writes the target's temporary file).
+        // Nothing of it reaches paper; a PDF's temporary file goes with the
+        // failed run, as on any other failure.
         printer.abort();
-        if (!printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
         FailRun(ReportRunContext(&report), EmptyPagesError(report.GetObjects()->GetPassError()));
     }
     const bool painted = painter.end();
