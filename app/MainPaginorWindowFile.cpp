@@ -166,12 +166,7 @@ bool MainPaginorWindow::PrintReport(QPrinter& printer)
     context.SetNewPageCallback(WindowPrinterNewPage);
     context.SetRunFlag(m_pView->PageGeometry().GetRunFlag());
     context.SetDevice(&printer);
-    const MvPaper& paper = g_CurrentPaper;
-    const bool upright = paper.IsPortrait.value;
-    const int width = upright ? paper.Size.SizeX.value : paper.Size.SizeY.value;
-    const int height = upright ? paper.Size.SizeY.value : paper.Size.SizeX.value;
-    context.SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value, paper.TopMargin.value,
-                     paper.BottomMargin.value, paper.HeaderSize.value, paper.FooterSize.value);
+    context.SetPaper(g_CurrentPaper);
     context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
 
     // A PDF file is written beside its target and takes its name only when
