@@ -121,10 +121,8 @@ void MainPaginorWindow::ClearReport()
 {
     m_pView->DeselectAll();
     m_oReportPath.clear();
-    g_Zoom = 1.0f;
     m_pView->ClearObjects();
-    CheckZoomItem(m_aZoomItemIds[1]);
-    m_pView->ZoomChanged();
+    SetZoom(1, 1.0f);
 }
 
 void MainPaginorWindow::Load()
