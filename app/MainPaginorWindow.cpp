@@ -78,7 +78,6 @@ bool MainPaginorWindow::CreateHelpMenu()
 
 bool MainPaginorWindow::CreateRefreshMenu()
 {
-    m_iRefreshInterval = 5000;
     QMenu* refresh = menuBar()->addMenu(LocalToQString("&Refresh"));
     connect(AddMenuItem(refresh, QPixmap(), "&Start", QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
             this, &MainPaginorWindow::StartRefreshing);
