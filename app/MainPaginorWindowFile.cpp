@@ -40,7 +40,13 @@ QString ReportFileName(const QString& chosen)
 
 bool MainPaginorWindow::LoadReport() { return m_rVariant.LoadReport(*this); }
 
-bool MainPaginorWindow::Save() { return m_rVariant.Save(*this); }
+bool MainPaginorWindow::Save()
+{
+    // A report without a name is given one first; SaveAs comes back here.
+    if (m_oReportPath.isEmpty())
+        return SaveAs();
+    return m_rVariant.Save(*this);
+}
 
 void MainPaginorWindow::closeEvent(QCloseEvent* event) { m_rVariant.CloseEvent(*this, *event); }
 

@@ -54,11 +54,6 @@ void MvViewerVariant::CreateProgramMenus(MainPaginorWindow& window) { window.Cre
 
 bool MvViewerVariant::LoadReport(MainPaginorWindow& window) { return window.ReadReportFile(LoadReportForViewer); }
 
-bool MvViewerVariant::Save(MainPaginorWindow& window)
-{
-    if (window.ReportPath().isEmpty())
-        return window.SaveAs();
-    return window.WriteReportFile();
-}
+bool MvViewerVariant::Save(MainPaginorWindow& window) { return window.WriteReportFile(); }
 
 void MvViewerVariant::CloseEvent(MainPaginorWindow&, QCloseEvent& event) { event.accept(); }

@@ -278,8 +278,6 @@ bool MvEditorVariant::LoadReport(MainPaginorWindow& window)
 
 bool MvEditorVariant::Save(MainPaginorWindow& window)
 {
-    if (window.ReportPath().isEmpty())
-        return window.SaveAs();
     // A report that was not written keeps what would undo its changes.
     if (!window.WriteReportFile())
         return false;
