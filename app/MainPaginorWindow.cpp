@@ -71,22 +71,18 @@ bool MainPaginorWindow::CreateHelpMenu()
 {
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(LocalToQString("&Help"));
-    connect(AddMenuItem(help, QPixmap(), "&About", QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
-            &MainPaginorWindow::About);
+    AddMenuCommand(help, QPixmap(), "&About", Qt::Key_F1, &MainPaginorWindow::About);
     return true;
 }
 
 bool MainPaginorWindow::CreateRefreshMenu()
 {
-    m_iRefreshInterval = 5000;
     QMenu* refresh = menuBar()->addMenu(LocalToQString("&Refresh"));
-    connect(AddMenuItem(refresh, QPixmap(), "&Start", QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
-            this, &MainPaginorWindow::StartRefreshing);
-    connect(AddMenuItem(refresh, QPixmap(), "&Stop", QKeySequence(Qt::CTRL | Qt::Key_T)), &QAction::triggered,
-            this, &MainPaginorWindow::StopRefreshing);
+    AddMenuCommand(refresh, QPixmap(), "&Start", Qt::CTRL | Qt::Key_R, &MainPaginorWindow::StartRefreshing);
+    AddMenuCommand(refresh, QPixmap(), "&Stop", Qt::CTRL | Qt::Key_T, &MainPaginorWindow::StopRefreshing);
     refresh->addSeparator();
-    connect(AddMenuItem(refresh, QPixmap(), "Refresh &interval", QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, &MainPaginorWindow::RefreshInterval);
+    AddMenuCommand(refresh, QPixmap(), "Refresh &interval", Qt::CTRL | Qt::Key_I,
+                   &MainPaginorWindow::RefreshInterval);
     return true;
 }
 

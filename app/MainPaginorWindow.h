@@ -3,6 +3,7 @@
 #include "MvPagePainter.h"
 #include "MvReportLoading.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QString>
 
@@ -13,7 +14,6 @@ class MvPageContext;
 class MvPaginorView;
 class MvProgramVariant;
 class MvToolColorButton;
-class QAction;
 class QCloseEvent;
 class QComboBox;
 class QCursor;
@@ -121,6 +121,15 @@ public:
                                const QString& whatsThis = QString());
     QAction* AddMenuItem(QMenu* menu, const QPixmap& icon, const char* text, const QKeySequence& key,
                          const QString& whatsThis = QString());
+    // A menu item that runs one of the window's commands.
+    template <typename Command>
+    QAction* AddMenuCommand(QMenu* menu, const QPixmap& icon, const char* text, const QKeySequence& key,
+                            Command command, const QString& whatsThis = QString())
+    {
+        QAction* action = AddMenuItem(menu, icon, text, key, whatsThis);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    }
     static QString OpenWhatsThis();
     static QString SaveWhatsThis();
     static QString PrintWhatsThis();

@@ -40,7 +40,13 @@ QString ReportFileName(const QString& chosen)
 
 bool MainPaginorWindow::LoadReport() { return m_rVariant.LoadReport(*this); }
 
-bool MainPaginorWindow::Save() { return m_rVariant.Save(*this); }
+bool MainPaginorWindow::Save()
+{
+    // A report without a name is given one first; SaveAs comes back here.
+    if (m_oReportPath.isEmpty())
+        return SaveAs();
+    return m_rVariant.Save(*this);
+}
 
 void MainPaginorWindow::closeEvent(QCloseEvent* event) { m_rVariant.CloseEvent(*this, *event); }
 
@@ -121,10 +127,8 @@ void MainPaginorWindow::ClearReport()
 {
     m_pView->DeselectAll();
     m_oReportPath.clear();
-    g_Zoom = 1.0f;
     m_pView->ClearObjects();
-    CheckZoomItem(m_aZoomItemIds[1]);
-    m_pView->ZoomChanged();
+    SetZoom(1, 1.0f);
 }
 
 void MainPaginorWindow::Load()
@@ -166,12 +170,7 @@ bool MainPaginorWindow::PrintReport(QPrinter& printer)
     context.SetNewPageCallback(WindowPrinterNewPage);
     context.SetRunFlag(m_pView->PageGeometry().GetRunFlag());
     context.SetDevice(&printer);
-    const MvPaper& paper = g_CurrentPaper;
-    const bool upright = paper.IsPortrait.value;
-    const int width = upright ? paper.Size.SizeX.value : paper.Size.SizeY.value;
-    const int height = upright ? paper.Size.SizeY.value : paper.Size.SizeX.value;
-    context.SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value, paper.TopMargin.value,
-                     paper.BottomMargin.value, paper.HeaderSize.value, paper.FooterSize.value);
+    context.SetPaper(g_CurrentPaper);
     context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
 
     // A PDF file is written beside its target and takes its name only when

@@ -29,8 +29,8 @@ public:
 
     // Reads the window's report path into the canvas; false when nothing was loaded.
     virtual bool LoadReport(MainPaginorWindow& window) = 0;
-    // Writes the open report (asking for a name when it has none); false when
-    // it was not saved.
+    // Writes the open report to the window's report path, which is never
+    // empty here; false when it was not saved.
     virtual bool Save(MainPaginorWindow& window) = 0;
     virtual void CloseEvent(MainPaginorWindow& window, QCloseEvent& event) = 0;
 };

@@ -35,30 +35,19 @@ void MvViewerVariant::CreateFileMenu(MainPaginorWindow& window)
                      &QToolButton::clicked, &window, &Window::Print);
 
     QMenu* file = window.menuBar()->addMenu(LocalToQString("&File"));
-    QObject::connect(window.AddMenuItem(file, open, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O),
-                                        Window::OpenWhatsThis()),
-                     &QAction::triggered, &window, &Window::Load);
-    QObject::connect(window.AddMenuItem(file, QPixmap(), "Save &as...", QKeySequence(Qt::CTRL | Qt::Key_A),
-                                        Window::SaveWhatsThis()),
-                     &QAction::triggered, &window, &Window::SaveAs);
+    window.AddMenuCommand(file, open, "&Open", Qt::CTRL | Qt::Key_O, &Window::Load, Window::OpenWhatsThis());
+    window.AddMenuCommand(file, QPixmap(), "Save &as...", Qt::CTRL | Qt::Key_A, &Window::SaveAs,
+                          Window::SaveWhatsThis());
     file->addSeparator();
-    QObject::connect(window.AddMenuItem(file, print, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
-                                        Window::PrintWhatsThis()),
-                     &QAction::triggered, &window, &Window::Print);
+    window.AddMenuCommand(file, print, "&Print", Qt::CTRL | Qt::Key_P, &Window::Print, Window::PrintWhatsThis());
     file->addSeparator();
-    QObject::connect(window.AddMenuItem(file, QPixmap(), "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
-                     &QAction::triggered, &window, &Window::QuitApplication);
+    window.AddMenuCommand(file, QPixmap(), "&Quit", Qt::CTRL | Qt::Key_Q, &Window::QuitApplication);
 }
 
 void MvViewerVariant::CreateProgramMenus(MainPaginorWindow& window) { window.CreateRefreshMenu(); }
 
 bool MvViewerVariant::LoadReport(MainPaginorWindow& window) { return window.ReadReportFile(LoadReportForViewer); }
 
-bool MvViewerVariant::Save(MainPaginorWindow& window)
-{
-    if (window.ReportPath().isEmpty())
-        return window.SaveAs();
-    return window.WriteReportFile();
-}
+bool MvViewerVariant::Save(MainPaginorWindow& window) { return window.WriteReportFile(); }
 
 void MvViewerVariant::CloseEvent(MainPaginorWindow&, QCloseEvent& event) { event.accept(); }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class MvPaginorView;
 class QMouseEvent;
@@ -19,6 +20,12 @@ public:
     virtual void Paint(MvPaginorView& view, QPainter& painter, const QRect& area) = 0;
     // The canvas's objects were cleared: forget anything laid out for them.
     virtual void Reset() {}
+    // A report was read for execution from reportPath, started as programPath.
+    virtual void SetRun(const QString& reportPath, const QString& programPath)
+    {
+        (void)reportPath;
+        (void)programPath;
+    }
 };
 
 // What a left or right press on the canvas does; the viewer has none.

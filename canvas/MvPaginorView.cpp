@@ -120,14 +120,7 @@ void MvPaginorView::ClearObjects()
 
 void MvPaginorView::ApplyPaper()
 {
-    const MvPaper& paper = g_CurrentPaper;
-    int width = paper.Size.SizeX.value;
-    int height = paper.Size.SizeY.value;
-    if (!paper.IsPortrait.value)
-        std::swap(width, height);
-    m_oPageGeometry.SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value,
-                             paper.TopMargin.value, paper.BottomMargin.value,
-                             paper.HeaderSize.value, paper.FooterSize.value);
+    m_oPageGeometry.SetPaper(g_CurrentPaper);
     m_oPageGeometry.ClearRects();
     RepaintViewport(true);
 }

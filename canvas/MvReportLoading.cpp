@@ -6,7 +6,6 @@
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvRegularFile.h"
-#include "MvViewerPagePainter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -46,8 +45,7 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     geometry.SetRunFlag(forExecution ? 1 : 0);
     if (forExecution) {
         geometry.SetNewPageCallback(&MvPaginorView::NewPageFrame);
-        if (auto* pages = dynamic_cast<MvViewerPagePainter*>(&view.PagePainter()))
-            pages->SetRun(reportPath, programPath);
+        view.PagePainter().SetRun(reportPath, programPath);
     }
     view.ApplyPaper();
     view.DeselectAll();

@@ -51,7 +51,7 @@ public:
     void Paginate(MvPaginorView& view, QPainter& painter);
     // The report run whose pages are shown, for the log record of a
     // pagination that stops on a long series of empty pages.
-    void SetRun(const QString& reportPath, const QString& programPath);
+    void SetRun(const QString& reportPath, const QString& programPath) override;
 
 private:
     QString m_oReportPath;

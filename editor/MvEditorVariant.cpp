@@ -87,15 +87,6 @@ QToolButton* AddButton(Window& window, QToolBar* bar, const QPixmap& image, cons
     return button;
 }
 
-template <typename Command>
-QAction* AddItem(Window& window, QMenu* menu, const QPixmap& icon, const char* text, const QKeySequence& key,
-                 Command slot, const QString& whatsThis = QString())
-{
-    QAction* action = window.AddMenuItem(menu, icon, text, key, whatsThis);
-    QObject::connect(action, &QAction::triggered, &window, slot);
-    return action;
-}
-
 QComboBox* AddCombo(Window& window, QToolBar* bar, const char* name, void (Window::*slot)(int))
 {
     auto* combo = new QComboBox(bar);
@@ -133,15 +124,16 @@ void MvEditorVariant::CreateFileMenu(MainPaginorWindow& window)
                      &QToolButton::clicked, &window, &Window::Print);
 
     QMenu* file = window.menuBar()->addMenu(LocalToQString("&File"));
-    AddItem(window, file, QPixmap(), "&New", Qt::CTRL | Qt::Key_N, &Window::NewReport);
+    window.AddMenuCommand(file, QPixmap(), "&New", Qt::CTRL | Qt::Key_N, &Window::NewReport);
     file->addSeparator();
-    AddItem(window, file, open, "&Open", Qt::CTRL | Qt::Key_O, &Window::Load, Window::OpenWhatsThis());
-    AddItem(window, file, save, "&Save", Qt::CTRL | Qt::Key_S, &Window::Save, Window::SaveWhatsThis());
-    AddItem(window, file, QPixmap(), "Save &as...", Qt::CTRL | Qt::Key_A, &Window::SaveAs, Window::SaveWhatsThis());
+    window.AddMenuCommand(file, open, "&Open", Qt::CTRL | Qt::Key_O, &Window::Load, Window::OpenWhatsThis());
+    window.AddMenuCommand(file, save, "&Save", Qt::CTRL | Qt::Key_S, &Window::Save, Window::SaveWhatsThis());
+    window.AddMenuCommand(file, QPixmap(), "Save &as...", Qt::CTRL | Qt::Key_A, &Window::SaveAs,
+                          Window::SaveWhatsThis());
     file->addSeparator();
-    AddItem(window, file, print, "&Print", Qt::CTRL | Qt::Key_P, &Window::Print, Window::PrintWhatsThis());
+    window.AddMenuCommand(file, print, "&Print", Qt::CTRL | Qt::Key_P, &Window::Print, Window::PrintWhatsThis());
     file->addSeparator();
-    AddItem(window, file, QPixmap(), "&Quit", Qt::CTRL | Qt::Key_Q, &Window::QuitApplication);
+    window.AddMenuCommand(file, QPixmap(), "&Quit", Qt::CTRL | Qt::Key_Q, &Window::QuitApplication);
 }
 
 void MvEditorVariant::CreateEditorMenus(MainPaginorWindow& window)
@@ -151,23 +143,24 @@ void MvEditorVariant::CreateEditorMenus(MainPaginorWindow& window)
         window.*tool.member = AddButton(window, window.m_pOperationsBar, tool.image(), tool.text, tool.slot, true);
 
     QMenu* edit = window.menuBar()->addMenu(LocalToQString("&Edit"));
-    AddItem(window, edit, QPixmap(), "Undo", Qt::CTRL | Qt::Key_Z, &Window::Undo);
-    AddItem(window, edit, QPixmap(), "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &Window::Redo);
+    window.AddMenuCommand(edit, QPixmap(), "Undo", Qt::CTRL | Qt::Key_Z, &Window::Undo);
+    window.AddMenuCommand(edit, QPixmap(), "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &Window::Redo);
     edit->addSeparator();
-    AddItem(window, edit, QPixmap(), "Copy", Qt::CTRL | Qt::Key_Insert, &Window::CopyClipboard);
-    AddItem(window, edit, QPixmap(), "Paste", Qt::SHIFT | Qt::Key_Insert, &Window::PasteClipboard);
+    window.AddMenuCommand(edit, QPixmap(), "Copy", Qt::CTRL | Qt::Key_Insert, &Window::CopyClipboard);
+    window.AddMenuCommand(edit, QPixmap(), "Paste", Qt::SHIFT | Qt::Key_Insert, &Window::PasteClipboard);
     edit->addSeparator();
-    AddItem(window, edit, MvEditorImages::SelectObjectImage(), "Select ob&ject", Qt::CTRL | Qt::Key_J,
-            &Window::SelectObjectExt);
+    window.AddMenuCommand(edit, MvEditorImages::SelectObjectImage(), "Select ob&ject", Qt::CTRL | Qt::Key_J,
+                          &Window::SelectObjectExt);
     // Ctrl+S saves: a key given to two items would reach neither.
-    AddItem(window, edit, MvEditorImages::SelectObjectsImage(), "Select object&s", QKeySequence(),
-            &Window::SelectObjectsExt);
-    AddItem(window, edit, MvEditorImages::EditTextImage(), "&Edit text", Qt::CTRL | Qt::Key_E, &Window::EditTextExt);
+    window.AddMenuCommand(edit, MvEditorImages::SelectObjectsImage(), "Select object&s", QKeySequence(),
+                          &Window::SelectObjectsExt);
+    window.AddMenuCommand(edit, MvEditorImages::EditTextImage(), "&Edit text", Qt::CTRL | Qt::Key_E,
+                          &Window::EditTextExt);
 
     QMenu* insert = window.menuBar()->addMenu(LocalToQString("&Insert"));
     for (const Tool& tool : kTools) {
         if (tool.insertItem)
-            AddItem(window, insert, tool.image(), tool.insertItem, tool.insertKey, tool.menuSlot);
+            window.AddMenuCommand(insert, tool.image(), tool.insertItem, tool.insertKey, tool.menuSlot);
     }
 
     window.m_pViewMenu = window.menuBar()->addMenu(LocalToQString("&View"));
@@ -182,13 +175,14 @@ void MvEditorVariant::CreateEditorMenus(MainPaginorWindow& window)
                  {"300%", &Window::WindowSize300},
                  {"400%", &Window::WindowSize400}};
     for (size_t i = 0; i < std::size(zooms); ++i) {
-        QAction* item = AddItem(window, window.m_pZoomMenu, QPixmap(), zooms[i].text, QKeySequence(), zooms[i].slot);
+        QAction* item =
+            window.AddMenuCommand(window.m_pZoomMenu, QPixmap(), zooms[i].text, QKeySequence(), zooms[i].slot);
         item->setCheckable(true);
         window.m_aZoomItemIds[i] = item;
     }
     window.CheckZoomItem(window.m_aZoomItemIds[1]);
     window.m_iDirectPointsItem =
-        AddItem(window, window.m_pViewMenu, QPixmap(), "Direct points", QKeySequence(), &Window::DirectPoints);
+        window.AddMenuCommand(window.m_pViewMenu, QPixmap(), "Direct points", QKeySequence(), &Window::DirectPoints);
     window.m_iDirectPointsItem->setCheckable(true);
 
     window.m_pGdiBar = AddToolBar(window, "Report GDI", "Report GDI");
@@ -237,12 +231,12 @@ void MvEditorVariant::CreateEditorMenus(MainPaginorWindow& window)
 
     window.menuBar()->addSeparator();
     QMenu* report = window.menuBar()->addMenu(LocalToQString("&Report"));
-    AddItem(window, report, QPixmap(), "&Edit script", QKeySequence(), &Window::EditFunctions);
+    window.AddMenuCommand(report, QPixmap(), "&Edit script", QKeySequence(), &Window::EditFunctions);
     report->addSeparator();
-    AddItem(window, report, QPixmap(), "Refresh report", Qt::Key_F5, &Window::RefreshReport);
-    AddItem(window, report, QPixmap(), "Execute report", Qt::CTRL | Qt::Key_F5, &Window::ExecuteReport);
+    window.AddMenuCommand(report, QPixmap(), "Refresh report", Qt::Key_F5, &Window::RefreshReport);
+    window.AddMenuCommand(report, QPixmap(), "Execute report", Qt::CTRL | Qt::Key_F5, &Window::ExecuteReport);
     report->addSeparator();
-    AddItem(window, report, QPixmap(), "Attributes", Qt::SHIFT | Qt::Key_F9, &Window::Attributes);
+    window.AddMenuCommand(report, QPixmap(), "Attributes", Qt::SHIFT | Qt::Key_F9, &Window::Attributes);
 }
 
 void MvEditorVariant::FillFontNames(MainPaginorWindow& window)
@@ -278,8 +272,6 @@ bool MvEditorVariant::LoadReport(MainPaginorWindow& window)
 
 bool MvEditorVariant::Save(MainPaginorWindow& window)
 {
-    if (window.ReportPath().isEmpty())
-        return window.SaveAs();
     // A report that was not written keeps what would undo its changes.
     if (!window.WriteReportFile())
         return false;

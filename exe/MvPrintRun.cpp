@@ -30,12 +30,7 @@ bool SetupPrinterAndPage(QPrinter* printer, const MvPaper& paper, int numCopies,
     context->SetNewPageCallback(PrinterNewPage);
     context->SetRunFlag(runFlag);
     context->SetDevice(printer);
-    const bool upright = paper.IsPortrait.value;
-    const int width = upright ? paper.Size.SizeX.value : paper.Size.SizeY.value;
-    const int height = upright ? paper.Size.SizeY.value : paper.Size.SizeX.value;
-    context->SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value,
-                      paper.TopMargin.value, paper.BottomMargin.value, paper.HeaderSize.value,
-                      paper.FooterSize.value);
+    context->SetPaper(paper);
     context->SetPageRect(0, 0, context->GetPaperWidth(), context->GetPaperHeight());
     return true;
 }

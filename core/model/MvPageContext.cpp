@@ -1,6 +1,7 @@
 #include "MvPageContext.h"
 
 #include "MvHelpers.h"
+#include "MvPaper.h"
 #include "MvRect.h"
 
 #include <QBitmap>
@@ -106,6 +107,15 @@ void MvPageContext::SetPaper(int width, int height, int left, int right, int top
     m_TopMargin = MmToDeviceY(top);
     m_BottomMargin = MmToDeviceY(bottom);
     m_BodyMm = height - top - bottom - header - footer;
+}
+
+void MvPageContext::SetPaper(const MvPaper& paper)
+{
+    const bool upright = paper.IsPortrait.value;
+    const int width = upright ? paper.Size.SizeX.value : paper.Size.SizeY.value;
+    const int height = upright ? paper.Size.SizeY.value : paper.Size.SizeX.value;
+    SetPaper(width, height, paper.LeftMargin.value, paper.RightMargin.value, paper.TopMargin.value,
+             paper.BottomMargin.value, paper.HeaderSize.value, paper.FooterSize.value);
 }
 
 void MvPageContext::SetPageRect(int x, int y, int w, int h)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class MvPaper;
 class MvRect;
 class QPaintDevice;
 class QPixmap;
@@ -36,6 +37,8 @@ public:
     // All in millimetres; a turned paper comes with width and height exchanged.
     void SetPaper(int width, int height, int left, int right, int top, int bottom, int header,
                   int footer);
+    // The report's paper, turned when it is not upright.
+    void SetPaper(const MvPaper& paper);
     // The sheet on the device; rebuilds the bands and resets the body window.
     void SetPageRect(int x, int y, int w, int h);
     void ClearRects();
