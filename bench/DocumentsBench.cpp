@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -43,6 +44,60 @@ void ParseDataDocument(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
     state.SetBytesProcessed(state.iterations() * document.size());
     state.counters["document_bytes"] = double(document.size());
+}
+
+// As mvexe reads its data file: the bytes in the handler's pieces.
+void ParseDataBytes(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QByteArray document = BenchDataDocument(rows);
+    for (auto _ : state) {
+        MvRaport report;
+        AddBenchParameters(report.GetExeAttr());
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::ReadOnly);
+        MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
+        handler.ParseDevice(buffer);
+        MvData* data = report.GetReceivedData().GetData();
+        auto* table = data ? dynamic_cast<MvTable*>(data->FindByName(QLatin1String(BenchLayout::TableName)))
+                           : nullptr;
+        if (!handler.GetError().isEmpty() || !table || table->RowCount() != rows) {
+            state.SkipWithError("the document did not give its table");
+            break;
+        }
+        benchmark::DoNotOptimize(table);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetBytesProcessed(state.iterations() * document.size());
+}
+
+// What the handler cannot go below: Qt's reader given the same pieces,
+// doing nothing with its tokens.
+void BareReaderPass(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QByteArray document = BenchDataDocument(rows);
+    const qsizetype piece = qsizetype(MvXMLDataHandler::PieceBytes);
+    for (auto _ : state) {
+        QXmlStreamReader reader;
+        reader.addData(QString());
+        qint64 tokens = 0;
+        for (qsizetype at = 0; at < document.size(); at += piece) {
+            reader.addData(document.mid(at, piece));
+            while (!reader.atEnd()) {
+                if (reader.readNext() == QXmlStreamReader::Invalid)
+                    break;
+                ++tokens;
+            }
+        }
+        if (reader.hasError() || tokens == 0) {
+            state.SkipWithError("the reader did not read the document");
+            break;
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.SetBytesProcessed(state.iterations() * document.size());
 }
 
 // One page object of a report of n, a text laid out down the body.
@@ -122,6 +177,8 @@ void ReadReport(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ParseDataDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseDataBytes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareReaderPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

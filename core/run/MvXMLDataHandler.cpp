@@ -10,18 +10,23 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-// The last start tag, end tag and character data seen by any handler: they
-// go into the text of a fatal error. A handler clears the tags when it starts
-// but not the character data, so an error can name the last value of an
-// earlier document, as the log records always have; hence one set for the
-// process.
-QString g_LastStartElement;
-QString g_LastEndElement;
+// The last character data seen by any handler: it goes into the text of a
+// fatal error. Each handler starts with no tags of its own but keeps the
+// character data, so an error can name the last value of an earlier
+// document, as the log records always have; hence one for the process.
 QString g_LastValue;
+
+// Distinct element names a handler keeps, and the slots of their index (a
+// power of two, at most half of them used). Names past the limit are looked
+// up again each time they occur.
+constexpr std::size_t MaxNames = 1024;
+constexpr std::size_t NameSlots = 2048;
 
 // Length of the longest start of the bytes made of whole, sound UTF-8
 // sequences. invalid tells whether it ends at a byte that no later byte can
@@ -35,6 +40,16 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
+        // Mostly ASCII: eight bytes at a time while no high bit is set.
+        while (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, b + i, sizeof word);
+            if (word & 0x8080808080808080u)
+                break;
+            i += 8;
+        }
+        if (i == size)
+            break;
         const unsigned char lead = b[i];
         if (lead < 0x80) {
             ++i;
@@ -79,11 +94,6 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
     return i;
 }
 
-bool IsMemberElement(const MvObject* object)
-{
-    return ExactCast<MvObject>(object) != nullptr;
-}
-
 } // namespace
 
 const char* const MvXMLDataHandler::StoppedByHandlerText = "error triggered by consumer";
@@ -91,8 +101,6 @@ const char* const MvXMLDataHandler::StoppedByHandlerText = "error triggered by c
 MvXMLDataHandler::MvXMLDataHandler(MvRaport* report, bool append, int source)
     : m_pReport(report), m_bAppend(append), m_nSource(source)
 {
-    g_LastStartElement.clear();
-    g_LastEndElement.clear();
 }
 
 MvXMLDataHandler::~MvXMLDataHandler() = default;
@@ -185,15 +193,36 @@ bool MvXMLDataHandler::ParseDevice(QIODevice& device)
     return Finish();
 }
 
-QString MvXMLDataHandler::SharedName(QStringView name)
+int MvXMLDataHandler::LookUpName(QStringView text)
 {
-    for (const QString& known : m_oNames)
-        if (known == name)
-            return known;
-    QString text = name.toString();
-    if (m_oNames.size() < 64)
-        m_oNames.push_back(text);
-    return text;
+    if (m_oNameSlots.empty())
+        m_oNameSlots.assign(NameSlots, -1);
+    std::size_t hash = std::size_t(text.size());
+    for (const QChar c : text)
+        hash = hash * 31 + c.unicode();
+    const std::size_t mask = NameSlots - 1;
+    std::size_t slot = hash & mask;
+    for (; m_oNameSlots[slot] >= 0; slot = (slot + 1) & mask)
+        if (QStringView(m_oNames[std::size_t(m_oNameSlots[slot])].text) == text)
+            return m_oNameSlots[slot];
+
+    ElementName name;
+    name.text = text.toString();
+    // The first registered type of the name is the one made for it.
+    for (const MvTypeEntry& entry : TypeRegistry()) {
+        if (entry.name == name.text) {
+            name.code = entry.code;
+            name.isType = true;
+            break;
+        }
+    }
+    if (m_oNames.size() >= MaxNames) {
+        m_oOtherName = std::move(name);
+        return -1;
+    }
+    m_oNameSlots[slot] = int(m_oNames.size());
+    m_oNames.push_back(std::move(name));
+    return m_oNameSlots[slot];
 }
 
 bool MvXMLDataHandler::Drive(bool wholeInput)
@@ -204,9 +233,9 @@ bool MvXMLDataHandler::Drive(bool wholeInput)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
         case QXmlStreamReader::EndDocument: m_bComplete = true; break;
-        case QXmlStreamReader::StartElement: goOn = startElement(SharedName(reader.qualifiedName())); break;
-        case QXmlStreamReader::EndElement: goOn = endElement(SharedName(reader.qualifiedName())); break;
-        case QXmlStreamReader::Characters: goOn = characters(reader.text().toString()); break;
+        case QXmlStreamReader::StartElement: goOn = OnStart(LookUpName(reader.qualifiedName())); break;
+        case QXmlStreamReader::EndElement: goOn = OnEnd(LookUpName(reader.qualifiedName())); break;
+        case QXmlStreamReader::Characters: goOn = OnText(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
             // Well-formed so far: the next piece goes on from here.
             if (!wholeInput && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
@@ -238,136 +267,193 @@ bool MvXMLDataHandler::startDocument()
 
 bool MvXMLDataHandler::startElement(const QString& qName)
 {
-    g_LastStartElement = qName;
+    return OnStart(LookUpName(qName));
+}
+
+bool MvXMLDataHandler::endElement(const QString& qName)
+{
+    return OnEnd(LookUpName(qName));
+}
+
+bool MvXMLDataHandler::characters(const QString& text)
+{
+    return OnText(QString(text));
+}
+
+MvXMLDataHandler::Kind MvXMLDataHandler::KindOf(const MvObject& object, int name)
+{
+    ElementName& entry = name >= 0 ? m_oNames[std::size_t(name)] : m_oOtherName;
+    const std::type_info& made = typeid(object);
+    if (entry.madeClass && *entry.madeClass == made)
+        return entry.madeKind;
+    Kind kind = Kind::Type;
+    if (ExactCast<MvScript>(&object))
+        kind = Kind::Script;
+    else if (ExactCast<MvTable>(&object))
+        kind = Kind::Table;
+    else if (ExactCast<MvObject>(&object))
+        kind = Kind::Member;
+    entry.madeClass = &made;
+    entry.madeKind = kind;
+    return kind;
+}
+
+const QString& MvXMLDataHandler::NameOf(const Level& level) const
+{
+    return level.object ? level.object->GetName() : m_oNames[std::size_t(level.name)].text;
+}
+
+MvObject& MvXMLDataHandler::ObjectOf(Level& level)
+{
+    if (!level.object) {
+        level.object = std::make_unique<MvObject>();
+        level.object->SetName(m_oNames[std::size_t(level.name)].text);
+    }
+    return *level.object;
+}
+
+bool MvXMLDataHandler::OnStart(int name)
+{
+    const ElementName& element = NameAt(name);
+    m_nLastStart = name;
+    if (name < 0)
+        m_oLastStartOther = element.text;
     // Deeper data would only be a way to exhaust the stack and the memory.
     if (m_nDepth >= MaxDepth) {
         m_oStopReason = QStringLiteral("Elements nested deeper than %1 levels.").arg(MaxDepth);
         return false;
     }
     ++m_nDepth;
-    MvObject* top = Top();
-    if (MvScript* script = ExactCast<MvScript>(top)) {
-        script->ForwardStartElement(qName);
+    const Level* top = Top();
+    if (top && top->kind == Kind::Script) {
+        static_cast<MvScript&>(*top->object).ForwardStartElement(element.text);
         return true;
     }
 
-    std::unique_ptr<MvObject> object(CreateObjectByName(qName));
-    if (MvScript* script = ExactCast<MvScript>(object.get())) {
-        if (!top)
-            return false;
-        script->SetName(top->GetName());
-        script->BeginForward(m_pReport, m_nSource);
-    } else if (ExactCast<MvTable>(object.get())) {
-        if (!top)
-            return false;
-        object->SetName(top->GetName());
-    } else if (!object) {
-        object = std::make_unique<MvObject>();
-        object->SetName(qName);
+    Level level;
+    level.name = name;
+    level.object.reset(element.code >= 0 ? CreateObject(element.code) : nullptr);
+    if (level.object) {
+        level.kind = KindOf(*level.object, name);
+        if (level.kind == Kind::Script) {
+            if (!top)
+                return false;
+            auto& script = static_cast<MvScript&>(*level.object);
+            script.SetName(NameOf(*top));
+            script.BeginForward(m_pReport, m_nSource);
+        } else if (level.kind == Kind::Table) {
+            if (!top)
+                return false;
+            level.object->SetName(NameOf(*top));
+        }
+    } else {
+        // A member element: its name is kept in the table of names, unless
+        // the table is full.
+        level.kind = Kind::Member;
+        if (name < 0) {
+            level.object = std::make_unique<MvObject>();
+            level.object->SetName(element.text);
+        }
     }
-    CheckNesting(qName, *object);
-    Push(object.release());
+    CheckNesting(element.text, level.kind);
+    m_oStack.push_back(std::move(level));
     return true;
 }
 
-void MvXMLDataHandler::CheckNesting(const QString& tag, const MvObject& element) const
+void MvXMLDataHandler::CheckNesting(const QString& tag, Kind kind) const
 {
-    const MvObject* top = Top();
+    const Level* top = Top();
     if (!top)
         return;
-    if (!IsMemberElement(&element) && !IsMemberElement(top))
-        FailRun(ReportRunContext(m_pReport), TypeWhereMemberExpectedError(tag, TypeNameOf(top)));
-    if (IsMemberElement(&element) && IsMemberElement(top))
-        FailRun(ReportRunContext(m_pReport), MemberWhereTypeExpectedError(tag, top->GetName()));
+    const bool member = kind == Kind::Member;
+    const bool inMember = top->kind == Kind::Member;
+    if (!member && !inMember)
+        FailRun(ReportRunContext(m_pReport), TypeWhereMemberExpectedError(tag, TypeNameOf(top->object.get())));
+    if (member && inMember)
+        FailRun(ReportRunContext(m_pReport), MemberWhereTypeExpectedError(tag, NameOf(*top)));
 }
 
-bool MvXMLDataHandler::endElement(const QString& qName)
+bool MvXMLDataHandler::OnEnd(int name)
 {
-    g_LastEndElement = qName;
+    const ElementName& element = NameAt(name);
+    m_nLastEnd = name;
+    if (name < 0)
+        m_oLastEndOther = element.text;
     if (m_nDepth > 0)
         --m_nDepth;
     if (m_oStack.empty())
         return false;
 
-    if (MvScript* script = ExactCast<MvScript>(Top())) {
-        if (script->GetDepth() == 0 && qName == script->GetName()) {
+    if (m_oStack.back().kind == Kind::Script) {
+        auto& script = static_cast<MvScript&>(*m_oStack.back().object);
+        if (script.GetDepth() == 0 && element.text == script.GetName()) {
             // The member element around the script part ends: nothing is
             // handed to anybody.
-            Pop();
+            m_oStack.pop_back();
             if (m_oStack.empty())
                 return false;
-            Pop();
+            m_oStack.pop_back();
         } else {
-            script->ForwardEndElement();
+            script.ForwardEndElement();
         }
         return true;
     }
 
     // A type element stays until its member element ends.
-    if (IsTypeName(qName))
+    if (element.isType)
         return true;
 
-    std::unique_ptr<MvObject> value = Pop();
+    Level value = std::move(m_oStack.back());
+    m_oStack.pop_back();
     if (m_oStack.empty())
         return false;
-    if (!IsMemberElement(Top())) {
-        Pop();
+    if (m_oStack.back().kind != Kind::Member) {
+        m_oStack.pop_back();
         return false;
     }
-    value->SetName(Top()->GetName());
-    Pop();
+    ObjectOf(value).SetName(NameOf(m_oStack.back()));
+    m_oStack.pop_back();
 
-    if (MvObject* parent = Top()) {
+    if (Level* parent = Top()) {
         bool deleteMember = true;
         // A member the parent refuses is dropped without an error.
-        parent->SetMember(value.get(), m_pReport, &deleteMember);
+        ObjectOf(*parent).SetMember(value.object.get(), m_pReport, &deleteMember);
         if (!deleteMember)
-            value.release();
+            value.object.release();
         return true;
     }
-    if (dynamic_cast<MvData*>(value.get()) && m_pReport)
-        m_pReport->GetReceivedData().Add(static_cast<MvData*>(value.release()));
+    if (dynamic_cast<MvData*>(value.object.get()) && m_pReport)
+        m_pReport->GetReceivedData().Add(static_cast<MvData*>(value.object.release()));
     return true;
 }
 
-bool MvXMLDataHandler::characters(const QString& text)
+bool MvXMLDataHandler::OnText(QString&& text)
 {
-    g_LastValue = text;
-    MvObject* top = Top();
+    g_LastValue = std::move(text);
+    Level* top = Top();
     if (!top)
         return true;
-    if (MvScript* script = ExactCast<MvScript>(top)) {
-        script->ForwardText(text);
+    if (top->kind == Kind::Script) {
+        static_cast<MvScript&>(*top->object).ForwardText(g_LastValue);
         return true;
     }
     // Whitespace between elements reaches member and container objects,
-    // which ignore it.
-    top->FromString(text);
+    // which ignore it; a member element without an object has nothing to
+    // ignore it with.
+    if (top->object)
+        top->object->FromString(g_LastValue);
     return true;
 }
 
 bool MvXMLDataHandler::fatalError(const QString& message, qint64 line, qint64 column)
 {
+    const auto tag = [this](int name, const QString& other) {
+        return name == NoTag ? QString() : name < 0 ? other : m_oNames[std::size_t(name)].text;
+    };
     m_oError += QStringLiteral("fatal parsing error: %1 in line %2, column %3\n Last start element =%4\n Last end "
                                "element =%5\n Last value =%6\n")
-                    .arg(message, QString::number(line), QString::number(column), LogValue(g_LastStartElement),
-                         LogValue(g_LastEndElement), LogValue(g_LastValue));
+                    .arg(message, QString::number(line), QString::number(column),
+                         LogValue(tag(m_nLastStart, m_oLastStartOther)), LogValue(tag(m_nLastEnd, m_oLastEndOther)),
+                         LogValue(g_LastValue));
     return false;
-}
-
-void MvXMLDataHandler::Push(MvObject* object)
-{
-    m_oStack.emplace_back(object);
-}
-
-std::unique_ptr<MvObject> MvXMLDataHandler::Pop()
-{
-    std::unique_ptr<MvObject> top = std::move(m_oStack.back());
-    m_oStack.pop_back();
-    return top;
-}
-
-MvObject* MvXMLDataHandler::Top() const
-{
-    return m_oStack.empty() ? nullptr : m_oStack.back().get();
 }

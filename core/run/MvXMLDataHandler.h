@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class MvObject;
@@ -66,19 +67,51 @@ public:
     static const char* const StoppedByHandlerText;
 
 private:
+    // What an element on the stack is: its object's class decides how the
+    // handler treats the elements inside it.
+    enum class Kind : unsigned char { Member, Script, Table, Type };
+
+    // One element name of the document, with what the type registry says of
+    // it, looked up once: a document names few kinds of elements many times.
+    struct ElementName
+    {
+        QString text;
+        // Code of the first registered type of this name, or -1.
+        int code = -1;
+        bool isType = false;
+        // The class the code's factory made last time, and its kind.
+        const std::type_info* madeClass = nullptr;
+        Kind madeKind = Kind::Type;
+    };
+
+    // One open element. A member element the handler made itself keeps no
+    // object until one is asked for: its name is all it holds.
+    struct Level
+    {
+        std::unique_ptr<MvObject> object;
+        int name = -1;
+        Kind kind = Kind::Type;
+    };
+
     // Hands the reader's tokens to the callbacks until it needs more input
     // (true) or the parse stops (false).
     bool Drive(bool wholeInput);
-    // The element name as a text shared with the earlier elements of that
-    // name: a document names few kinds of elements many times, and each
-    // value keeps its member's name.
-    QString SharedName(QStringView name);
-    void CheckNesting(const QString& tag, const MvObject& element) const;
-    void Push(MvObject* object);
-    std::unique_ptr<MvObject> Pop();
-    MvObject* Top() const;
+    // Index of the name in m_oNames; -1 for a name past the table's limit,
+    // which is then described by m_oOtherName.
+    int LookUpName(QStringView text);
+    const ElementName& NameAt(int index) const { return index >= 0 ? m_oNames[std::size_t(index)] : m_oOtherName; }
+    bool OnStart(int name);
+    bool OnEnd(int name);
+    bool OnText(QString&& text);
+    Kind KindOf(const MvObject& object, int name);
+    const QString& NameOf(const Level& level) const;
+    // The level's object, made now for a member element that had none.
+    MvObject& ObjectOf(Level& level);
+    void CheckNesting(const QString& tag, Kind kind) const;
+    Level* Top() { return m_oStack.empty() ? nullptr : &m_oStack.back(); }
+    const Level* Top() const { return m_oStack.empty() ? nullptr : &m_oStack.back(); }
 
-    std::vector<std::unique_ptr<MvObject>> m_oStack;
+    std::vector<Level> m_oStack;
     MvRaport* m_pReport;
     QString m_oError;
     bool m_bAppend;
@@ -97,5 +130,15 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
-    std::vector<QString> m_oNames;
+    // The names met so far, and an open-addressed index of them by hash.
+    std::vector<ElementName> m_oNames;
+    std::vector<int> m_oNameSlots;
+    ElementName m_oOtherName;
+    // The last start and end tag, for the text of a fatal error: an index
+    // into m_oNames, NoTag, or -1 for the name kept beside it.
+    static constexpr int NoTag = -2;
+    int m_nLastStart = NoTag;
+    int m_nLastEnd = NoTag;
+    QString m_oLastStartOther;
+    QString m_oLastEndOther;
 };

@@ -487,3 +487,34 @@ TEST_F(XMLDataHandlerTest, NestingDepthAndDocumentSizeAreBounded)
         << big.GetError().toStdString();
     ::munmap(bytes, size);
 }
+
+// The handler keeps what it learnt of an element name for a limited number of
+// names; names met after that are looked up each time and read the same.
+TEST_F(XMLDataHandlerTest, DocumentWithManyElementNamesReadsTheSame)
+{
+    QString values;
+    for (int i = 0; i < 1100; ++i)
+        values += QStringLiteral("<n%1><int>%1</int></n%1>").arg(i);
+    const QString bound = QStringLiteral("<Title><string>late</string></Title>");
+    EXPECT_EQ(Parse(QStringLiteral("<o><MvData>") + values + bound + bound + QStringLiteral("</MvData></o>")),
+              QString());
+    ASSERT_NE(Data(), nullptr);
+    ASSERT_EQ(Data()->ChildCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const MvString* title = ExactCast<MvString>(Data()->Child(i));
+        ASSERT_NE(title, nullptr) << i;
+        EXPECT_EQ(title->value, QStringLiteral("late")) << i;
+        EXPECT_EQ(title->GetRef(), 7) << i;
+    }
+
+    EXPECT_EQ(Parse(QStringLiteral("<o><MvData>") + values + QStringLiteral("<Late><string>x</string></Lat>")).toStdString(),
+              QStringLiteral("fatal parsing error: Opening and ending tag mismatch. in line 1, column %1\n"
+                             " Last start element =string\n Last end element =string\n Last value =x\n")
+                  .arg(11 + values.size() + 30)
+                  .toStdString());
+    EXPECT_EQ(Parse(QStringLiteral("<o><MvData>") + values + QStringLiteral("<Late>x</Late></MvData></o>")).toStdString(),
+              QStringLiteral("fatal parsing error: error triggered by consumer in line 1, column %1\n"
+                             " Last start element =Late\n Last end element =Late\n Last value =x\n")
+                  .arg(11 + values.size() + 14)
+                  .toStdString());
+}
