@@ -3,6 +3,10 @@
 #include "MvExeAttr.h"
 #include "MvReportAccess.h"
 
+#include <algorithm>
+#include <array>
+#include <typeinfo>
+
 MvBaseData::~MvBaseData()
 {
     DeleteNested(std::move(m_Children));
@@ -10,10 +14,23 @@ MvBaseData::~MvBaseData()
 
 void MvBaseData::DeleteNested(OwnedObjects objects)
 {
+    // Classes seen to hold nothing nested: most items are of one or two
+    // value classes, and the same class object spares the cast.
+    std::array<const std::type_info*, 4> leaves{};
+    std::size_t nextLeaf = 0;
     while (!objects.empty()) {
         std::unique_ptr<MvObject> last = std::move(objects.back());
         objects.pop_back();
-        if (auto* data = dynamic_cast<MvBaseData*>(last.get())) {
+        if (!last)
+            continue;
+        const std::type_info* type = &typeid(*last);
+        if (std::find(leaves.begin(), leaves.end(), type) != leaves.end())
+            continue;
+        auto* data = dynamic_cast<MvBaseData*>(last.get());
+        if (!data) {
+            leaves[nextLeaf] = type;
+            nextLeaf = (nextLeaf + 1) % leaves.size();
+        } else {
             for (auto& child : data->m_Children)
                 objects.push_back(std::move(child));
             data->m_Children.clear();
@@ -84,6 +101,12 @@ void MvBaseData::AppendChild(MvObject* child)
 {
     if (child)
         m_Children.emplace_back(child);
+}
+
+void MvBaseData::ReserveChildren(int count)
+{
+    if (count > 0)
+        m_Children.reserve(std::size_t(count));
 }
 
 void MvBaseData::MoveChildrenTo(MvBaseData& target)

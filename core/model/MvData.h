@@ -32,6 +32,8 @@ public:
     MvObject* Child(int index) const;
     // Takes ownership of the object and appends it as it is.
     void AppendChild(MvObject* child);
+    // Room for this many children, so that adding them moves none.
+    void ReserveChildren(int count);
     // Moves every child, in order, to the end of another data object.
     void MoveChildrenTo(MvBaseData& target);
 

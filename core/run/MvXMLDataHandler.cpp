@@ -27,6 +27,9 @@ QString g_LastValue;
 // up again each time they occur.
 constexpr std::size_t MaxNames = 1024;
 constexpr std::size_t NameSlots = 2048;
+// Items a new table row makes room for at most before they arrive: a row
+// after a long one may hold far fewer.
+constexpr int RowRoomLimit = 8;
 
 // Length of the longest start of the bytes made of whole, sound UTF-8
 // sequences. invalid tells whether it ends at a byte that no later byte can
@@ -92,6 +95,13 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
         i += length;
     }
     return i;
+}
+
+// Element names are short: compared here rather than through Qt's call.
+bool SameName(QStringView a, QStringView b)
+{
+    return a.size() == b.size()
+           && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0);
 }
 
 } // namespace
@@ -203,7 +213,7 @@ int MvXMLDataHandler::LookUpName(QStringView text)
     const std::size_t mask = NameSlots - 1;
     std::size_t slot = hash & mask;
     for (; m_oNameSlots[slot] >= 0; slot = (slot + 1) & mask)
-        if (QStringView(m_oNames[std::size_t(m_oNameSlots[slot])].text) == text)
+        if (SameName(m_oNames[std::size_t(m_oNameSlots[slot])].text, text))
             return m_oNameSlots[slot];
 
     ElementName name;
@@ -225,6 +235,42 @@ int MvXMLDataHandler::LookUpName(QStringView text)
     return m_oNameSlots[slot];
 }
 
+int MvXMLDataHandler::StartTagName(QStringView text)
+{
+    const auto guess = [this]() -> int* {
+        if (m_nLastTag < 0)
+            return nullptr;
+        ElementName& last = m_oNames[std::size_t(m_nLastTag)];
+        return m_bLastTagStarted ? &last.nextAfterStart : &last.nextAfterEnd;
+    };
+    int name = guess() ? *guess() : -1;
+    if (name < 0 || !SameName(m_oNames[std::size_t(name)].text, text)) {
+        name = LookUpName(text);
+        // The look-up may have moved the names.
+        if (int* next = guess())
+            *next = name;
+    }
+    m_nLastTag = name;
+    m_bLastTagStarted = true;
+    m_oOpenNames.push_back(name);
+    return name;
+}
+
+int MvXMLDataHandler::EndTagName(QStringView text)
+{
+    // The reader has matched the end tag with its start tag.
+    int name = -1;
+    if (!m_oOpenNames.empty()) {
+        name = m_oOpenNames.back();
+        m_oOpenNames.pop_back();
+    }
+    if (name < 0)
+        name = LookUpName(text);
+    m_nLastTag = name;
+    m_bLastTagStarted = false;
+    return name;
+}
+
 bool MvXMLDataHandler::Drive(bool wholeInput)
 {
     QXmlStreamReader& reader = *m_pReader;
@@ -233,8 +279,8 @@ bool MvXMLDataHandler::Drive(bool wholeInput)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
         case QXmlStreamReader::EndDocument: m_bComplete = true; break;
-        case QXmlStreamReader::StartElement: goOn = OnStart(LookUpName(reader.qualifiedName())); break;
-        case QXmlStreamReader::EndElement: goOn = OnEnd(LookUpName(reader.qualifiedName())); break;
+        case QXmlStreamReader::StartElement: goOn = OnStart(StartTagName(reader.qualifiedName())); break;
+        case QXmlStreamReader::EndElement: goOn = OnEnd(EndTagName(reader.qualifiedName())); break;
         case QXmlStreamReader::Characters: goOn = OnText(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
             // Well-formed so far: the next piece goes on from here.
@@ -291,6 +337,8 @@ MvXMLDataHandler::Kind MvXMLDataHandler::KindOf(const MvObject& object, int name
         kind = Kind::Script;
     else if (ExactCast<MvTable>(&object))
         kind = Kind::Table;
+    else if (ExactCast<MvDataRow>(&object))
+        kind = Kind::Row;
     else if (ExactCast<MvObject>(&object))
         kind = Kind::Member;
     entry.madeClass = &made;
@@ -345,6 +393,16 @@ bool MvXMLDataHandler::OnStart(int name)
             if (!top)
                 return false;
             level.object->SetName(NameOf(*top));
+        } else if (level.kind == Kind::Row && m_oStack.size() >= 2) {
+            // The rows of a table mostly hold the same items: room for as
+            // many as the row before, up to a few, saves moving them.
+            const Level& around = m_oStack[m_oStack.size() - 2];
+            if (around.kind == Kind::Table) {
+                const auto& table = static_cast<const MvTable&>(*around.object);
+                if (table.RowCount() > 0)
+                    static_cast<MvDataRow&>(*level.object)
+                        .ReserveChildren(std::min(table.Row(table.RowCount() - 1)->ChildCount(), RowRoomLimit));
+            }
         }
     } else {
         // A member element: its name is kept in the table of names, unless

@@ -69,7 +69,7 @@ public:
 private:
     // What an element on the stack is: its object's class decides how the
     // handler treats the elements inside it.
-    enum class Kind : unsigned char { Member, Script, Table, Type };
+    enum class Kind : unsigned char { Member, Script, Table, Row, Type };
 
     // One element name of the document, with what the type registry says of
     // it, looked up once: a document names few kinds of elements many times.
@@ -82,6 +82,10 @@ private:
         // The class the code's factory made last time, and its kind.
         const std::type_info* madeClass = nullptr;
         Kind madeKind = Kind::Type;
+        // The name of the element that started after this one's start tag
+        // and after its end tag last time: most likely the next again.
+        int nextAfterStart = -1;
+        int nextAfterEnd = -1;
     };
 
     // One open element. A member element the handler made itself keeps no
@@ -99,6 +103,9 @@ private:
     // Index of the name in m_oNames; -1 for a name past the table's limit,
     // which is then described by m_oOtherName.
     int LookUpName(QStringView text);
+    // The names of the reader's start and end tags.
+    int StartTagName(QStringView text);
+    int EndTagName(QStringView text);
     const ElementName& NameAt(int index) const { return index >= 0 ? m_oNames[std::size_t(index)] : m_oOtherName; }
     bool OnStart(int name);
     bool OnEnd(int name);
@@ -134,6 +141,11 @@ private:
     std::vector<ElementName> m_oNames;
     std::vector<int> m_oNameSlots;
     ElementName m_oOtherName;
+    // The names of the elements the reader has open, innermost last, and
+    // the name of the last tag.
+    std::vector<int> m_oOpenNames;
+    int m_nLastTag = -1;
+    bool m_bLastTagStarted = false;
     // The last start and end tag, for the text of a fatal error: an index
     // into m_oNames, NoTag, or -1 for the name kept beside it.
     static constexpr int NoTag = -2;
