@@ -489,6 +489,12 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         height = context->ToModelY(FontLineHeight(metrics));
     };
     takeFont();
+    // Printed once, a lone word placed from the left edge stands where it
+    // stands whatever its width, and nothing reads its width after drawing:
+    // drawing shapes it, measuring need not shape it as well.
+    const bool widthUnused = container && container->PrintsOnce() && GetType() == TypeCodeText
+                             && Aligin.value == 0 && Atoms.size() == 1
+                             && !Atoms.front().IsLineBreak();
     for (MvTxtAtom& atom : Atoms) {
         if (atom.FontEntry && atom.FontEntry != CurrentFont) {
             CurrentFont = atom.FontEntry;
@@ -501,6 +507,8 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         if (atom.IsLineBreak()) {
             const int left = atom.Box.left();
             atom.Box.setCoords(left, 0, left, height);
+        } else if (widthUnused) {
+            atom.Box.setCoords(0, 0, 0, height);
         } else {
             const int width = widths ? widths->Width(metrics, atom.Text.value)
                                      : FontTextWidth(metrics, atom.Text.value);
@@ -695,11 +703,16 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         if (r.bottom() > bandBottom)
             r.setBottom(bandBottom);
     }
-    SetFramePen(painter, context);
-    SetBackgroundBrush(painter);
+    // Printed without a background, the box shows nothing; leaving the pen
+    // alone keeps the printer from writing its state out twice per text.
+    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
+    if (showsBox) {
+        SetFramePen(painter, context);
+        SetBackgroundBrush(painter);
+    }
     const int w = r.right() - r.left();
     const int h = r.bottom() - r.top();
-    if (w > 0 && h > 0) {
+    if (showsBox && w > 0 && h > 0) {
         // Qt 6 outlines one pixel beyond the rectangle that it fills.
         const QRect box(r.left(), r.top(), w, h);
         painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
