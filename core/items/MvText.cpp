@@ -473,10 +473,34 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         return true;
     if (!painter || !context)
         return false;
+    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
+    // Printed once, a lone word placed from the left edge stands where it
+    // stands whatever its width, and nothing reads its width after drawing:
+    // drawing shapes it, measuring need not shape it as well. Its heights
+    // are the font's, kept from the first text in that font.
+    const bool widthUnused = widths && container->PrintsOnce() && GetType() == TypeCodeText
+                             && Aligin.value == 0 && Atoms.size() == 1
+                             && !Atoms.front().IsLineBreak();
+    if (widthUnused) {
+        MvTxtAtom& atom = Atoms.front();
+        CurrentFont = atom.FontEntry ? atom.FontEntry : FirstFont(container);
+        if (CurrentFont) {
+            const MvTextWidths::Heights* heights =
+                widths->SelectKnownHeights(CurrentFont->QtFont(), painter->device());
+            if (!heights) {
+                ApplyFont(painter, CurrentFont);
+                heights = &widths->KeepHeights(painter->fontMetrics());
+            }
+            atom.Ascent = context->ToModelY(heights->ascent);
+            atom.Descent = context->ToModelY(heights->descent);
+            atom.Box.setCoords(0, 0, 0, context->ToModelY(heights->lineHeight));
+            IsMeasured = true;
+            return true;
+        }
+    }
     CurrentFont = FirstFont(container);
     ApplyFont(painter, CurrentFont);
     QFontMetrics metrics = painter->fontMetrics();
-    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
     // Heights in model units, taken once per font.
     int ascent = 0;
     int descent = 0;
@@ -489,12 +513,6 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         height = context->ToModelY(FontLineHeight(metrics));
     };
     takeFont();
-    // Printed once, a lone word placed from the left edge stands where it
-    // stands whatever its width, and nothing reads its width after drawing:
-    // drawing shapes it, measuring need not shape it as well.
-    const bool widthUnused = container && container->PrintsOnce() && GetType() == TypeCodeText
-                             && Aligin.value == 0 && Atoms.size() == 1
-                             && !Atoms.front().IsLineBreak();
     for (MvTxtAtom& atom : Atoms) {
         if (atom.FontEntry && atom.FontEntry != CurrentFont) {
             CurrentFont = atom.FontEntry;
@@ -507,8 +525,6 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         if (atom.IsLineBreak()) {
             const int left = atom.Box.left();
             atom.Box.setCoords(left, 0, left, height);
-        } else if (widthUnused) {
-            atom.Box.setCoords(0, 0, 0, height);
         } else {
             const int width = widths ? widths->Width(metrics, atom.Text.value)
                                      : FontTextWidth(metrics, atom.Text.value);

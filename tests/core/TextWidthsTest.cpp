@@ -129,6 +129,10 @@ TEST(TextWidthsTest, PrintedOnceOnlyALoneLeftWordSkipsItsWidth)
             MvQtRapObjects container;
             container.SetPrintsOnce(once);
             MvFontAttr* font = AddFont(container, FontNamed("DejaVu Sans", 9));
+            // A text before in the same font: the second finds the font's heights kept.
+            MvText before;
+            before.AppendRun(QStringLiteral("Before"), font, &container, -1);
+            EXPECT_TRUE(before.Measure(&painter, &container, &page.context));
             MvText text;
             text.Aligin.value = c.aligin;
             text.AppendRun(QString::fromUtf8(c.text), font, &container, -1);
