@@ -26,10 +26,10 @@ QFontMetrics FontMetricsOn(const MvFontAttr& font, const QPaintDevice* device)
     return device ? QFontMetrics(qfont, device) : QFontMetrics(qfont);
 }
 
-void MvTextWidths::Select(const QPainter& painter)
+void MvTextWidths::Select(const QPainter& painter) { SelectFont(painter.font(), painter.device()); }
+
+void MvTextWidths::SelectFont(const QFont& font, const QPaintDevice* device)
 {
-    const QFont& font = painter.font();
-    const QPaintDevice* device = painter.device();
     const int dpiX = device ? device->logicalDpiX() : 0;
     const int dpiY = device ? device->logicalDpiY() : 0;
     if (m_nSelected >= 0) {
@@ -48,6 +48,22 @@ void MvTextWidths::Select(const QPainter& painter)
         m_oFonts.clear();
     m_oFonts.push_back(FontWidths{font, dpiX, dpiY, std::vector<Slot>(size_t(Slots))});
     m_nSelected = int(m_oFonts.size() - 1);
+}
+
+const MvTextWidths::Heights* MvTextWidths::SelectKnownHeights(const QFont& font,
+                                                              const QPaintDevice* device)
+{
+    SelectFont(font, device);
+    const FontWidths& selected = m_oFonts[size_t(m_nSelected)];
+    return selected.hasHeights ? &selected.heights : nullptr;
+}
+
+const MvTextWidths::Heights& MvTextWidths::KeepHeights(const QFontMetrics& metrics)
+{
+    FontWidths& selected = m_oFonts[size_t(m_nSelected)];
+    selected.heights = Heights{metrics.ascent(), metrics.descent(), FontLineHeight(metrics)};
+    selected.hasHeights = true;
+    return selected.heights;
 }
 
 int MvTextWidths::Width(const QFontMetrics& metrics, const QString& text)

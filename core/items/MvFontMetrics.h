@@ -46,6 +46,20 @@ public:
     // FontTextWidth(metrics, text) with the painter's metrics.
     int Width(const QFontMetrics& metrics, const QString& text);
 
+    // Ascent, descent and line height in device pixels of a font on a
+    // device, as a painter there measured them.
+    struct Heights
+    {
+        int ascent = 0;
+        int descent = 0;
+        int lineHeight = 0;
+    };
+    // Selects the font set on a painter on the device, as Select does after
+    // the painter took it, and gives its heights when they were kept.
+    const Heights* SelectKnownHeights(const QFont& font, const QPaintDevice* device);
+    // Keeps the heights of the selected font from the painter's metrics.
+    const Heights& KeepHeights(const QFontMetrics& metrics);
+
 private:
     struct Slot
     {
@@ -58,7 +72,10 @@ private:
         int dpiX = 0;
         int dpiY = 0;
         std::vector<Slot> places;
+        bool hasHeights = false;
+        Heights heights;
     };
+    void SelectFont(const QFont& font, const QPaintDevice* device);
     std::vector<FontWidths> m_oFonts;
     // Index into m_oFonts; -1 before the first Select.
     int m_nSelected = -1;

@@ -473,10 +473,34 @@ bool MvText::Measure(QPainter* painter, MvQtRapObjects* container, MvPageContext
         return true;
     if (!painter || !context)
         return false;
+    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
+    // Printed once, a lone word placed from the left edge stands where it
+    // stands whatever its width, and nothing reads its width after drawing:
+    // drawing shapes it, measuring need not shape it as well. Its heights
+    // are the font's, kept from the first text in that font.
+    const bool widthUnused = widths && container->PrintsOnce() && GetType() == TypeCodeText
+                             && Aligin.value == 0 && Atoms.size() == 1
+                             && !Atoms.front().IsLineBreak();
+    if (widthUnused) {
+        MvTxtAtom& atom = Atoms.front();
+        CurrentFont = atom.FontEntry ? atom.FontEntry : FirstFont(container);
+        if (CurrentFont) {
+            const MvTextWidths::Heights* heights =
+                widths->SelectKnownHeights(CurrentFont->QtFont(), painter->device());
+            if (!heights) {
+                ApplyFont(painter, CurrentFont);
+                heights = &widths->KeepHeights(painter->fontMetrics());
+            }
+            atom.Ascent = context->ToModelY(heights->ascent);
+            atom.Descent = context->ToModelY(heights->descent);
+            atom.Box.setCoords(0, 0, 0, context->ToModelY(heights->lineHeight));
+            IsMeasured = true;
+            return true;
+        }
+    }
     CurrentFont = FirstFont(container);
     ApplyFont(painter, CurrentFont);
     QFontMetrics metrics = painter->fontMetrics();
-    MvTextWidths* widths = container ? &container->TextWidths() : nullptr;
     // Heights in model units, taken once per font.
     int ascent = 0;
     int descent = 0;
@@ -695,11 +719,16 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         if (r.bottom() > bandBottom)
             r.setBottom(bandBottom);
     }
-    SetFramePen(painter, context);
-    SetBackgroundBrush(painter);
+    // Printed without a background, the box shows nothing; leaving the pen
+    // alone keeps the printer from writing its state out twice per text.
+    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
+    if (showsBox) {
+        SetFramePen(painter, context);
+        SetBackgroundBrush(painter);
+    }
     const int w = r.right() - r.left();
     const int h = r.bottom() - r.top();
-    if (w > 0 && h > 0) {
+    if (showsBox && w > 0 && h > 0) {
         // Qt 6 outlines one pixel beyond the rectangle that it fills.
         const QRect box(r.left(), r.top(), w, h);
         painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));

@@ -120,7 +120,7 @@ int KnownWeight(const QString& family, const QString& style)
 
 }  // namespace
 
-void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
+const QFont& MvFontAttr::BuiltFontOfSize(int pointSize) const
 {
     const QString& style = FontStyle.value;
     if (m_oBuilt.pointSize != pointSize || m_oBuilt.name != FontName.value || m_oBuilt.style != style) {
@@ -135,13 +135,24 @@ void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
             font.setWeight(QFont::Weight(known));
         m_oBuilt = BuiltFont{FontName.value, style, pointSize, font};
     }
-    const QFont& font = m_oBuilt.font;
+    return m_oBuilt.font;
+}
+
+void MvFontAttr::ApplyWithSize(QPainter* painter, int pointSize) const
+{
+    const QFont& font = BuiltFontOfSize(pointSize);
     // Setting an equal font again would make the painter find its glyphs
     // anew for every text.
     if (painter->font() != font)
         painter->setFont(font);
-    painter->setBackground(BgColor.ToQColor());
-    painter->setPen(QPen(Color.ToQColor(), 1, Qt::SolidLine));
+    const QColor color = Color.ToQColor();
+    const QColor background = BgColor.ToQColor();
+    if (!m_oColors.made || m_oColors.color != color || m_oColors.background != background)
+        m_oColors = BuiltColors{color, background, QPen(color, 1, Qt::SolidLine), QBrush(background), true};
+    if (painter->background() != m_oColors.brush)
+        painter->setBackground(m_oColors.brush);
+    if (painter->pen() != m_oColors.pen)
+        painter->setPen(m_oColors.pen);
 }
 
 bool MvFontAttr::Apply(QPainter* painter) const

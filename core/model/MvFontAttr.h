@@ -4,7 +4,9 @@
 #include "MvObject.h"
 #include "MvValues.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QPen>
 #include <QString>
 
 class QPainter;
@@ -31,6 +33,8 @@ public:
     bool Apply(QPainter* painter) const;
     // The same with the point size scaled by zoom (truncated).
     bool ApplyZoomed(QPainter* painter, float zoom) const;
+    // The Qt font that Apply sets on a painter.
+    const QFont& QtFont() const { return BuiltFontOfSize(FontSize.value); }
 
     // All seven members equal.
     bool operator==(const MvFontAttr& other) const;
@@ -46,6 +50,7 @@ public:
 
 private:
     void ApplyWithSize(QPainter* painter, int pointSize) const;
+    const QFont& BuiltFontOfSize(int pointSize) const;
 
     // The Qt font last built and what it was built from: texts apply their
     // font for every measure and every drawing.
@@ -57,4 +62,15 @@ private:
         QFont font;
     };
     mutable BuiltFont m_oBuilt;
+    // The pen and background last made from the colours: handing the painter
+    // the very same ones lets it see at once that nothing changed.
+    struct BuiltColors
+    {
+        QColor color;
+        QColor background;
+        QPen pen;
+        QBrush brush;
+        bool made = false;
+    };
+    mutable BuiltColors m_oColors;
 };

@@ -361,7 +361,7 @@ TEST(TextDrawingTest, BackgroundAndFrame)
         bool transparent;
     };
     const Case cases[] = {
-        {"printedTransparent", 1, true},  // drawn without pen and brush
+        {"printedTransparent", 1, true},  // would show nothing: not drawn at all
         {"printedFilled", 1, false},
         {"designOutline", 0, true},
     };
@@ -377,6 +377,10 @@ TEST(TextDrawingTest, BackgroundAndFrame)
         EXPECT_EQ(text.PrintState, PrintStateFinished) << c.name;
         EXPECT_TRUE(f.page.Take().empty()) << c.name;
         const auto& rects = f.page.device.engine.rects;
+        if (c.printing && c.transparent) {
+            EXPECT_TRUE(rects.empty()) << c.name;
+            continue;
+        }
         ASSERT_EQ(rects.size(), 1u) << c.name;
         EXPECT_EQ(rects[0].brush, c.transparent ? Qt::NoBrush : Qt::SolidPattern) << c.name;
         EXPECT_EQ(rects[0].pen, c.printing ? Qt::NoPen : Qt::DotLine) << c.name;

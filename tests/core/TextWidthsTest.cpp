@@ -102,3 +102,56 @@ TEST(TextWidthsTest, MeasuringAfterAFontChangeTakesTheNewWidths)
               page.context.ToModelX(metrics.horizontalAdvance(QStringLiteral("Widths"))));
     EXPECT_GT(text.Atoms.front().Width(), before);
 }
+
+// Printed once, only a lone word placed from the left edge skips its width:
+// its place does not depend on it. Every other text measures as always, and
+// the heights that the layout needs are there in every case.
+TEST(TextWidthsTest, PrintedOnceOnlyALoneLeftWordSkipsItsWidth)
+{
+    struct Case
+    {
+        const char* text;
+        int aligin;
+        bool widthSkipped;
+    };
+    const Case cases[] = {
+        {"Lone", 0, true},
+        {"Lone", 1, false},
+        {"Lone", 2, false},
+        {"Two words", 0, false},
+        {"Line\nbreak", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " aligned " + std::to_string(c.aligin));
+        ImagePage page;
+        QPainter painter(&page.image);
+        auto measured = [&](bool once) {
+            MvQtRapObjects container;
+            container.SetPrintsOnce(once);
+            MvFontAttr* font = AddFont(container, FontNamed("DejaVu Sans", 9));
+            // A text before in the same font: the second finds the font's heights kept.
+            MvText before;
+            before.AppendRun(QStringLiteral("Before"), font, &container, -1);
+            EXPECT_TRUE(before.Measure(&painter, &container, &page.context));
+            MvText text;
+            text.Aligin.value = c.aligin;
+            text.AppendRun(QString::fromUtf8(c.text), font, &container, -1);
+            EXPECT_TRUE(text.Measure(&painter, &container, &page.context));
+            std::vector<MvTxtAtom> atoms(text.Atoms.begin(), text.Atoms.end());
+            return atoms;
+        };
+        const std::vector<MvTxtAtom> always = measured(false);
+        const std::vector<MvTxtAtom> once = measured(true);
+        ASSERT_EQ(always.size(), once.size());
+        for (size_t i = 0; i < always.size(); ++i) {
+            EXPECT_EQ(once[i].Box.bottom(), always[i].Box.bottom());
+            EXPECT_EQ(once[i].Ascent, always[i].Ascent);
+            EXPECT_EQ(once[i].Descent, always[i].Descent);
+            if (c.widthSkipped)
+                EXPECT_EQ(once[i].Width(), 1);
+            else
+                EXPECT_EQ(once[i].Box, always[i].Box);
+        }
+        EXPECT_GT(always.front().Width(), 1);
+    }
+}
