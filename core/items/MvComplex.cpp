@@ -100,7 +100,7 @@ public:
     // list untouched, when a value of the row is missing or of another type:
     // then only a read reports or falls back the way the stored bytes say.
     bool MakeMembers(MvReceivedData& received, const int offset[2], const int growth[2],
-                     MvRapObjectList& list) const
+                     MvRapObjectList& list)
     {
         std::vector<const QString*> values;
         for (const Member& member : m_Members)
@@ -115,26 +115,51 @@ public:
             }
         auto value = values.begin();
         for (const Member& member : m_Members) {
-            auto text = std::make_unique<MvText>(*member.text);
+            MvText* text = nullptr;
+            if (!m_Spare.empty()) {
+                // Made over as a copy is made: what the copy constructor
+                // leaves out of an assignment is set as a new copy has it.
+                list.splice(list.end(), m_Spare, m_Spare.begin());
+                text = static_cast<MvText*>(list.back().get());
+                *text = *member.text;
+                text->PendingPos = MvRapObject::Pending();
+                text->SetDrawProgress({text->Atoms.begin(), true, false, 0});
+            } else {
+                list.push_back(std::make_unique<MvText>(*member.text));
+                text = static_cast<MvText*>(list.back().get());
+            }
             for (const MvText::ReadRun& run : member.runs)
                 text->AppendRun(run.textRef == -1 ? run.text : **value++, run.font, m_Fonts,
                                 run.textRef);
-            PlaceMember(text.get(), offset[0], offset[1]);
+            PlaceMember(text, offset[0], offset[1]);
             text->ResizeBy(growth[0], growth[1]);
-            list.push_back(std::move(text));
         }
         return true;
     }
 
+    // Takes the released members of one repetition to make the next one's
+    // of them: a run printed once makes every row's members twice, and
+    // making over what is there spares allocating and freeing them.
+    void KeepSpare(MvRapObjectList& released)
+    {
+        if (!m_Spare.empty() || released.size() != m_Members.size())
+            return;
+        for (MvRapObject* member : ObjectPointers(released))
+            if (typeid(*member) != typeid(MvText))
+                return;
+        m_Spare.splice(m_Spare.end(), released);
+    }
+
 private:
     std::vector<Member> m_Members;
+    MvRapObjectList m_Spare;
     MvQtRapObjects* m_Fonts;
     MvReportAccess* m_Report;
 };
 
 struct MvComplex::Remake
 {
-    std::shared_ptr<const MvRepeatTemplate> members;
+    std::shared_ptr<MvRepeatTemplate> members;
     MvDataRow* row = nullptr;
     int offset[2] = {0, 0};
     int growth[2] = {0, 0};
@@ -611,6 +636,8 @@ bool MvComplex::ReleaseMembers()
                 remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
         remake.KeepMeasures(*m_pMembers);
     }
+    if (m_pMembers)
+        remake.members->KeepSpare(*m_pMembers);
     m_pMembers.reset();
     remake.released = true;
     return true;
