@@ -169,13 +169,12 @@ struct MvComplex::Remake
     MvDataRow* row = nullptr;
     int offset[2] = {0, 0};
     // The lowest edge of the members as the layout left them.
-    int64_t lowestEdge = std::numeric_limits<int64_t>::min();
+    int32_t lowestEdge = std::numeric_limits<int32_t>::min();
     // The moves the members took with the container since then. While they
     // all went straight down and none took an edge out of range, which no
-    // edge then refused, their sum; from the first other one on, each in
-    // order.
-    int64_t down = 0;
-    std::unique_ptr<std::vector<std::pair<int, int>>> moves;
+    // edge then refused, their sum (at most the whole range); from the first
+    // other one on, each in order, in the rare part.
+    uint32_t down = 0;
     // What measuring found for the members' atoms, in order, so that making
     // them again does not shape their texts again; and which members the
     // layout measured (as a bit each), when there are few enough. Atoms of
@@ -189,7 +188,13 @@ struct MvComplex::Remake
     };
     static constexpr size_t kNearWidths = 6;
     std::array<int, kNearWidths> widths{};
-    std::unique_ptr<AtomMeasure[]> measures;
+    // What few repetitions need.
+    struct Rare
+    {
+        std::vector<std::pair<int, int>> moves;
+        std::unique_ptr<AtomMeasure[]> measures;
+    };
+    std::unique_ptr<Rare> rare;
     uint64_t measured = 0;
     int sharedBottom = 0;
     int sharedAscent = 0;
@@ -199,24 +204,34 @@ struct MvComplex::Remake
     bool released = false;
     bool laidOut = false;
     bool keepsMeasures = false;
+    bool listsMoves = false;
+
+    Rare& TheRare()
+    {
+        if (!rare)
+            rare = std::make_unique<Rare>();
+        return *rare;
+    }
+    const AtomMeasure* Measures() const { return rare ? rare->measures.get() : nullptr; }
 
     void AddMove(int dx, int dy)
     {
-        if (!moves && dx == 0 && dy > 0
-            && lowestEdge + down + dy <= std::numeric_limits<int32_t>::max()) {
-            down += dy;
+        if (!listsMoves && dx == 0 && dy > 0
+            && int64_t(lowestEdge) + down + dy <= std::numeric_limits<int32_t>::max()) {
+            down += uint32_t(dy);
             return;
         }
-        if (!moves) {
-            moves = std::make_unique<std::vector<std::pair<int, int>>>();
+        std::vector<std::pair<int, int>>& moves = TheRare().moves;
+        if (!listsMoves) {
             for (int64_t rest = down; rest > 0;) {
                 const int step = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
-                moves->emplace_back(0, step);
+                moves.emplace_back(0, step);
                 rest -= step;
             }
             down = 0;
+            listsMoves = true;
         }
-        moves->emplace_back(dx, dy);
+        moves.emplace_back(dx, dy);
     }
 
     void ApplyMoves(const MvRapObjectList& list) const
@@ -225,8 +240,8 @@ struct MvComplex::Remake
             for (MvRapObject* member : ObjectPointers(list))
                 member->MoveBy(dx, dy, true);
         };
-        if (moves) {
-            for (const auto& [dx, dy] : *moves)
+        if (listsMoves) {
+            for (const auto& [dx, dy] : rare->moves)
                 move(dx, dy);
             return;
         }
@@ -269,8 +284,9 @@ struct MvComplex::Remake
                 sharedDescent = first->Descent;
             }
         } else {
-            measures = std::make_unique<AtomMeasure[]>(count);
+            TheRare().measures = std::make_unique<AtomMeasure[]>(count);
         }
+        AtomMeasure* measures = rare ? rare->measures.get() : nullptr;
         size_t i = 0;
         for (MvRapObject* member : ObjectPointers(list))
             for (const MvTxtAtom& atom : static_cast<MvText*>(member)->Atoms) {
@@ -292,6 +308,7 @@ struct MvComplex::Remake
             atoms += static_cast<MvText*>(member)->Atoms.size();
         if (atoms != atomCount)
             return;
+        const AtomMeasure* measures = Measures();
         size_t i = 0;
         int bit = 0;
         for (MvRapObject* member : ObjectPointers(list)) {
@@ -701,8 +718,8 @@ bool MvComplex::ReleaseMembers()
     // The first release comes right after the layout.
     if (!remake.laidOut && m_pMembers) {
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
-            remake.lowestEdge = std::max<int64_t>(
-                remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
+            remake.lowestEdge =
+                std::max({remake.lowestEdge, member->Pos.t.value, member->Pos.b.value});
         remake.KeepMeasures(*m_pMembers);
     }
     remake.laidOut = true;
@@ -721,9 +738,9 @@ bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
         return false;
     // The moves so far all went down; one that an edge refused makes this
     // only more careful.
-    int64_t lowest = m_pRemake->lowestEdge + m_pRemake->down;
-    if (m_pRemake->moves)
-        for (const auto& move : *m_pRemake->moves) {
+    int64_t lowest = int64_t(m_pRemake->lowestEdge) + m_pRemake->down;
+    if (m_pRemake->listsMoves)
+        for (const auto& move : m_pRemake->rare->moves) {
             if (move.second < 0)
                 return false;
             lowest += move.second;
