@@ -95,12 +95,15 @@ public:
 
     // The report whose received data holds the rows.
     MvReportAccess* Report() const { return m_Report; }
+    // What every repetition of this layout grows by.
+    const int* Growth() const { return m_Growth; }
+    void SetGrowth(const int growth[2]) { std::copy(growth, growth + 2, m_Growth); }
 
     // Appends the row's members to list, placed and grown; false, with the
     // list untouched, when a value of the row is missing or of another type:
     // then only a read reports or falls back the way the stored bytes say.
     bool MakeMembers(MvReceivedData& received, const int offset[2], const int growth[2],
-                     MvRapObjectList& list) const
+                     MvRapObjectList& list)
     {
         std::vector<const QString*> values;
         for (const Member& member : m_Members)
@@ -115,35 +118,63 @@ public:
             }
         auto value = values.begin();
         for (const Member& member : m_Members) {
-            auto text = std::make_unique<MvText>(*member.text);
+            MvText* text = nullptr;
+            if (!m_Spare.empty()) {
+                // Made over as a copy is made: what the copy constructor
+                // leaves out of an assignment is set as a new copy has it.
+                list.splice(list.end(), m_Spare, m_Spare.begin());
+                text = static_cast<MvText*>(list.back().get());
+                *text = *member.text;
+                text->PendingPos = MvRapObject::Pending();
+                text->SetDrawProgress({text->Atoms.begin(), true, false, 0});
+            } else {
+                list.push_back(std::make_unique<MvText>(*member.text));
+                text = static_cast<MvText*>(list.back().get());
+            }
             for (const MvText::ReadRun& run : member.runs)
                 text->AppendRun(run.textRef == -1 ? run.text : **value++, run.font, m_Fonts,
                                 run.textRef);
-            PlaceMember(text.get(), offset[0], offset[1]);
+            // A text holds no members to follow it.
+            ChangeRectWithinRange(text->Pos, offset[0], offset[1], 0, 0);
             text->ResizeBy(growth[0], growth[1]);
-            list.push_back(std::move(text));
         }
         return true;
     }
 
+    // Takes the released members of one repetition to make the next one's
+    // of them: a run printed once makes every row's members twice, and
+    // making over what is there spares allocating and freeing them.
+    void KeepSpare(MvRapObjectList& released)
+    {
+        if (!m_Spare.empty() || released.size() != m_Members.size())
+            return;
+        for (MvRapObject* member : ObjectPointers(released))
+            if (typeid(*member) != typeid(MvText))
+                return;
+        m_Spare.splice(m_Spare.end(), released);
+    }
+
 private:
     std::vector<Member> m_Members;
+    MvRapObjectList m_Spare;
     MvQtRapObjects* m_Fonts;
     MvReportAccess* m_Report;
+    int m_Growth[2] = {0, 0};
 };
 
+// Kept by every repetition of a long report until it is printed: small.
 struct MvComplex::Remake
 {
-    std::shared_ptr<const MvRepeatTemplate> members;
+    std::shared_ptr<MvRepeatTemplate> members;
     MvDataRow* row = nullptr;
     int offset[2] = {0, 0};
-    int growth[2] = {0, 0};
-    bool renamed = false;
-    bool released = false;
     // The lowest edge of the members as the layout left them.
-    int64_t lowestEdge = std::numeric_limits<int64_t>::min();
-    // The moves the members took with the container since then, in order.
-    std::vector<std::pair<int, int>> moves;
+    int32_t lowestEdge = std::numeric_limits<int32_t>::min();
+    // The moves the members took with the container since then. While they
+    // all went straight down and none took an edge out of range, which no
+    // edge then refused, their sum (at most the whole range); from the first
+    // other one on, each in order, in the rare part.
+    uint32_t down = 0;
     // What measuring found for the members' atoms, in order, so that making
     // them again does not shape their texts again; and which members the
     // layout measured (as a bit each), when there are few enough. Atoms of
@@ -157,67 +188,142 @@ struct MvComplex::Remake
     };
     static constexpr size_t kNearWidths = 6;
     std::array<int, kNearWidths> widths{};
-    size_t atomCount = 0;
-    AtomMeasure shared{};
-    std::vector<AtomMeasure> measures;
-    uint64_t measured = 0;
-    bool keepsMeasures = false;
-
-    void KeepMeasures(const MvRapObjectList& members)
+    // What few repetitions need.
+    struct Rare
     {
-        if (members.size() > 64)
+        std::vector<std::pair<int, int>> moves;
+        std::unique_ptr<AtomMeasure[]> measures;
+    };
+    std::unique_ptr<Rare> rare;
+    uint64_t measured = 0;
+    int sharedBottom = 0;
+    int sharedAscent = 0;
+    int sharedDescent = 0;
+    uint32_t atomCount = 0;
+    bool renamed = false;
+    bool released = false;
+    bool laidOut = false;
+    bool keepsMeasures = false;
+    bool listsMoves = false;
+
+    Rare& TheRare()
+    {
+        if (!rare)
+            rare = std::make_unique<Rare>();
+        return *rare;
+    }
+    const AtomMeasure* Measures() const { return rare ? rare->measures.get() : nullptr; }
+
+    void AddMove(int dx, int dy)
+    {
+        if (!listsMoves && dx == 0 && dy > 0
+            && int64_t(lowestEdge) + down + dy <= std::numeric_limits<int32_t>::max()) {
+            down += uint32_t(dy);
             return;
-        std::vector<AtomMeasure> all;
+        }
+        std::vector<std::pair<int, int>>& moves = TheRare().moves;
+        if (!listsMoves) {
+            for (int64_t rest = down; rest > 0;) {
+                const int step = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
+                moves.emplace_back(0, step);
+                rest -= step;
+            }
+            down = 0;
+            listsMoves = true;
+        }
+        moves.emplace_back(dx, dy);
+    }
+
+    void ApplyMoves(const MvRapObjectList& list) const
+    {
+        auto move = [&](int dx, int dy) {
+            for (MvRapObject* member : ObjectPointers(list))
+                member->MoveBy(dx, dy, true);
+        };
+        if (listsMoves) {
+            for (const auto& [dx, dy] : rare->moves)
+                move(dx, dy);
+            return;
+        }
+        for (int64_t rest = down; rest > 0;) {
+            const int step = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
+            move(0, step);
+            rest -= step;
+        }
+    }
+
+    void KeepMeasures(const MvRapObjectList& list)
+    {
+        if (list.size() > 64)
+            return;
+        size_t count = 0;
+        bool alike = true;
+        const MvTxtAtom* first = nullptr;
         int bit = 0;
-        for (MvRapObject* member : ObjectPointers(members)) {
+        for (MvRapObject* member : ObjectPointers(list)) {
             auto* text = static_cast<MvText*>(member);
             if (text->IsMeasured)
                 measured |= uint64_t(1) << bit;
             ++bit;
-            for (const MvTxtAtom& atom : text->Atoms)
-                all.push_back({atom.Box, atom.Ascent, atom.Descent});
+            for (const MvTxtAtom& atom : text->Atoms) {
+                if (!first)
+                    first = &atom;
+                alike = alike && atom.Box.left() == 0 && atom.Box.top() == 0
+                        && atom.Box.bottom() == first->Box.bottom()
+                        && atom.Ascent == first->Ascent && atom.Descent == first->Descent;
+                ++count;
+            }
         }
-        atomCount = all.size();
-        const bool alike = std::all_of(all.begin(), all.end(), [&](const AtomMeasure& m) {
-            const AtomMeasure& f = all.front();
-            return m.box.left() == 0 && m.box.top() == 0 && m.box.bottom() == f.box.bottom()
-                   && m.ascent == f.ascent && m.descent == f.descent;
-        });
-        if (alike && atomCount <= kNearWidths) {
-            if (atomCount > 0)
-                shared = all.front();
-            for (size_t i = 0; i < atomCount; ++i)
-                widths[i] = all[i].box.right();
+        if (count > std::numeric_limits<uint32_t>::max())
+            return;
+        atomCount = uint32_t(count);
+        if (alike && count <= kNearWidths) {
+            if (first) {
+                sharedBottom = first->Box.bottom();
+                sharedAscent = first->Ascent;
+                sharedDescent = first->Descent;
+            }
         } else {
-            measures = std::move(all);
-            measures.shrink_to_fit();
+            TheRare().measures = std::make_unique<AtomMeasure[]>(count);
         }
+        AtomMeasure* measures = rare ? rare->measures.get() : nullptr;
+        size_t i = 0;
+        for (MvRapObject* member : ObjectPointers(list))
+            for (const MvTxtAtom& atom : static_cast<MvText*>(member)->Atoms) {
+                if (measures)
+                    measures[i] = {atom.Box, atom.Ascent, atom.Descent};
+                else
+                    widths[i] = atom.Box.right();
+                ++i;
+            }
         keepsMeasures = true;
     }
 
-    void PutMeasures(MvRapObjectList& members) const
+    void PutMeasures(MvRapObjectList& list) const
     {
         if (!keepsMeasures)
             return;
         size_t atoms = 0;
-        for (MvRapObject* member : ObjectPointers(members))
+        for (MvRapObject* member : ObjectPointers(list))
             atoms += static_cast<MvText*>(member)->Atoms.size();
         if (atoms != atomCount)
             return;
+        const AtomMeasure* measures = Measures();
         size_t i = 0;
         int bit = 0;
-        for (MvRapObject* member : ObjectPointers(members)) {
+        for (MvRapObject* member : ObjectPointers(list)) {
             auto* text = static_cast<MvText*>(member);
             text->IsMeasured = (measured >> bit++) & 1;
             for (MvTxtAtom& atom : text->Atoms) {
-                AtomMeasure m = shared;
-                if (measures.empty())
-                    m.box.setRight(widths[i]);
-                else
-                    m = measures[i];
-                atom.Box = m.box;
-                atom.Ascent = m.ascent;
-                atom.Descent = m.descent;
+                if (measures) {
+                    atom.Box = measures[i].box;
+                    atom.Ascent = measures[i].ascent;
+                    atom.Descent = measures[i].descent;
+                } else {
+                    atom.Box = QRect(QPoint(0, 0), QPoint(widths[i], sharedBottom));
+                    atom.Ascent = sharedAscent;
+                    atom.Descent = sharedDescent;
+                }
                 ++i;
             }
         }
@@ -520,7 +626,7 @@ void MvComplex::MoveBy(int dx, int dy, bool withMembers)
     MvRapObject::MoveBy(dx, dy, withMembers);
     if (withMembers) {
         if (HasReleasedMembers() && (dx != 0 || dy != 0))
-            m_pRemake->moves.emplace_back(dx, dy);
+            m_pRemake->AddMove(dx, dy);
         if (m_pMembers)
             for (MvRapObject* member : ObjectPointers(*m_pMembers))
                 member->MoveBy(dx, dy, true);
@@ -559,7 +665,12 @@ void MvComplex::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, cons
 
 void MvComplex::RenameInstance()
 {
-    ComplexName.value += QStringLiteral("0x") + QString::number(quintptr(this), 16);
+    // Made at its size: every repetition keeps its name to the end.
+    const QString address = QString::number(quintptr(this), 16);
+    QString name;
+    name.reserve(ComplexName.value.size() + 2 + address.size());
+    name.append(ComplexName.value).append(QLatin1String("0x")).append(address);
+    ComplexName.value = std::move(name);
     if (m_pMembers)
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
             member->ComplexParent.value = ComplexName.value;
@@ -605,12 +716,15 @@ bool MvComplex::ReleaseMembers()
     if (remake.released)
         return true;
     // The first release comes right after the layout.
-    if (!remake.keepsMeasures && remake.moves.empty() && m_pMembers) {
+    if (!remake.laidOut && m_pMembers) {
         for (MvRapObject* member : ObjectPointers(*m_pMembers))
-            remake.lowestEdge = std::max<int64_t>(
-                remake.lowestEdge, std::max(member->Pos.t.value, member->Pos.b.value));
+            remake.lowestEdge =
+                std::max({remake.lowestEdge, member->Pos.t.value, member->Pos.b.value});
         remake.KeepMeasures(*m_pMembers);
     }
+    remake.laidOut = true;
+    if (m_pMembers)
+        remake.members->KeepSpare(*m_pMembers);
     m_pMembers.reset();
     remake.released = true;
     return true;
@@ -624,12 +738,13 @@ bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
         return false;
     // The moves so far all went down; one that an edge refused makes this
     // only more careful.
-    int64_t lowest = m_pRemake->lowestEdge;
-    for (const auto& move : m_pRemake->moves) {
-        if (move.second < 0)
-            return false;
-        lowest += move.second;
-    }
+    int64_t lowest = int64_t(m_pRemake->lowestEdge) + m_pRemake->down;
+    if (m_pRemake->listsMoves)
+        for (const auto& move : m_pRemake->rare->moves) {
+            if (move.second < 0)
+                return false;
+            lowest += move.second;
+        }
     return lowest + down <= std::numeric_limits<int32_t>::max();
 }
 
@@ -645,7 +760,8 @@ void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container
     MvReceivedData& received = report->GetReceivedData();
     MvBaseData* savedScope = received.GetCurrent();
     received.SetCurrent(remake.row);
-    if (remake.members->MakeMembers(received, remake.offset, remake.growth, *m_pMembers)) {
+    if (remake.members->MakeMembers(received, remake.offset, remake.members->Growth(),
+                                    *m_pMembers)) {
         if (remake.renamed)
             for (MvRapObject* member : ObjectPointers(*m_pMembers))
                 member->ComplexParent.value = ComplexName.value;
@@ -660,9 +776,7 @@ void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container
         Pos = pos;
         std::copy(moveAccum, moveAccum + 2, MoveAccum);
         std::copy(growAccum, growAccum + 2, GrowAccum);
-        for (const auto& [dx, dy] : remake.moves)
-            for (MvRapObject* member : ObjectPointers(*m_pMembers))
-                member->MoveBy(dx, dy, true);
+        remake.ApplyMoves(*m_pMembers);
     }
     received.SetCurrent(savedScope);
 }
@@ -762,6 +876,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
     const QByteArray bytes = ResourceBytes(*stream);
     const std::shared_ptr<MvRepeatTemplate> members =
         table->RowCount() > 0 ? ReadRepeatTemplate(*stream, bytes) : nullptr;
+    if (members)
+        members->SetGrowth(G);
     // Printed once, a top-level repetition made from copies keeps no members
     // between its layout and its drawing.
     auto* objects = dynamic_cast<MvQtRapObjects*>(container);
@@ -811,7 +927,6 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             remake->members = members;
             remake->row = row;
             std::copy(C, C + 2, remake->offset);
-            std::copy(G, G + 2, remake->growth);
             remake->renamed = i > 0;
             repetition->m_pRemake = std::move(remake);
             repetition->ReleaseMembers();

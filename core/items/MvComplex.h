@@ -113,12 +113,14 @@ private:
     // reading it again would never end.
     bool NamesAnEnclosingContainer() const;
 
+    // Reading the members met a container holding an enclosing one. (First:
+    // it fills the gap behind the accumulators, and every repetition of a
+    // long report, a copy, is a step of the allocator smaller.)
+    bool m_bLoopFound = false;
     std::unique_ptr<MvRapObjectList> m_pMembers;
     // The container reading or laying out this one as its member, while it
     // does so; never copied.
     const MvComplex* m_pEnclosing = nullptr;
-    // Reading the members met a container holding an enclosing one.
-    bool m_bLoopFound = false;
     // How a repetition made from copies makes its members again; null for
     // every other container.
     struct Remake;

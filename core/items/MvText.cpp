@@ -85,9 +85,12 @@ MvText::MvText()
     Color = MvColor(QColor(255, 255, 255), false);
 }
 
-MvText::MvText(const MvText& other) : MvRapObject(other), m_ResumeAtom(Atoms.end())
+// As CopyTextFields assigns, member by member.
+MvText::MvText(const MvText& other)
+    : MvRapObject(other), Atoms(other.Atoms), Aligin(other.Aligin), Rotation(other.Rotation),
+      CurrentFont(other.CurrentFont), IsMeasured(other.IsMeasured), BgdColor(other.BgdColor),
+      LineSpacing(other.LineSpacing), m_ResumeAtom(Atoms.begin())
 {
-    CopyTextFields(other);
 }
 
 MvText& MvText::operator=(const MvText& other)
@@ -384,9 +387,7 @@ bool MvText::AppendRun(const QString& run, MvFontAttr* fontEntry, MvQtRapObjects
     // A run with neither blanks nor breaks, as most received values are, is
     // one word: what the cuts below would make of it.
     if (std::none_of(run.cbegin(), run.cend(), IsSeparator)) {
-        MvTxtAtom word(AtomKindText, fontEntry, run);
-        word.Text.SetRef(textRef);
-        Atoms.push_back(word);
+        Atoms.emplace_back(AtomKindText, fontEntry, run).Text.SetRef(textRef);
         return true;
     }
     MvTxtAtom piece(AtomKindText, fontEntry, QString());
@@ -428,9 +429,7 @@ bool MvText::AppendSingleAtom(const QString& text, MvFontAttr* fontEntry, int te
 {
     if (text.isEmpty())
         return false;
-    MvTxtAtom atom(AtomKindText, fontEntry, text);
-    atom.Text.SetRef(textRef);
-    Atoms.push_back(atom);
+    Atoms.emplace_back(AtomKindText, fontEntry, text).Text.SetRef(textRef);
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "MvValues.h"
 
 MvObject::MvObject() = default;
-MvObject::MvObject(const MvObject& other) = default;
-MvObject& MvObject::operator=(const MvObject& other) = default;
 MvObject::~MvObject() = default;
 
 bool MvObject::SetMember(MvObject* member, MvReportAccess*, bool*)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstring>
 #include <list>
 #include <memory>
 #include <typeinfo>
@@ -18,6 +19,17 @@ class QPainter;
 // Page objects in a list that owns them; positions survive inserts and removals.
 using MvRapObjectList = std::list<std::unique_ptr<MvRapObject>>;
 
+// Assigns the text unless both already are the same one (the same data,
+// place in it and length, static texts included): an object made over again
+// from the same original (the members of a repetition's rows) then spends
+// nothing on its thirty-odd names.
+inline void AssignText(QString& to, const QString& from)
+{
+    static_assert(sizeof(QString) == 2 * sizeof(void*) + sizeof(qsizetype));
+    if (std::memcmp(&to, &from, sizeof(QString)) != 0)
+        to = from;
+}
+
 // Root of every stored object: a member name, a reference id, and the virtual
 // operations through which objects read, write, copy and lay themselves out.
 // The order of the virtual operations is part of the design; keep it.
@@ -25,8 +37,14 @@ class MvObject
 {
 public:
     MvObject();
-    MvObject(const MvObject& other);
-    MvObject& operator=(const MvObject& other);
+    MvObject(const MvObject& other) = default;
+    // Inline: every value member of every page object goes through it.
+    MvObject& operator=(const MvObject& other)
+    {
+        AssignText(m_Name, other.m_Name);
+        m_Ref = other.m_Ref;
+        return *this;
+    }
     virtual ~MvObject();
 
     virtual bool SetMember(MvObject* member, MvReportAccess* report, bool* deleteMember);

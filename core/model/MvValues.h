@@ -58,7 +58,12 @@ public:
     MvString() = default;
     explicit MvString(const QString& v) : value(v) {}
     MvString(const MvString& other) = default;
-    MvString& operator=(const MvString& other) = default;
+    MvString& operator=(const MvString& other)
+    {
+        MvObject::operator=(other);
+        AssignText(value, other.value);
+        return *this;
+    }
 
     bool FromString(const QString& text) override;
     bool ToString(QString& text) const override;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -738,6 +739,70 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
     EXPECT_EQ(once.rows, kept.rows);
     EXPECT_EQ(once.afterTop, kept.afterTop);
     EXPECT_GT(kept.afterTop, 40 * 1000);
+}
+
+// Moves a released repetition takes are made again with its members: straight
+// down (kept as their sum), sideways and up after that, and down beyond the
+// coordinate range, which the edges refuse move by move.
+TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
+{
+    MvQtRapObjects objects;
+    MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+    objects.AddObject(Owned(Container("rows", 0, 0, 6000, 1000)));
+    for (int left : {100, 3000}) {
+        auto* text = new MvText;
+        SetPos(*text, left, 100, left + 2800, 900);
+        text->ComplexParent.value = QStringLiteral("rows");
+        text->AppendRun(QStringLiteral("Value"), font, &objects, 1);
+        objects.AddObject(Owned(text));
+    }
+    const QByteArray file = SaveDesigned(objects);
+    const int top = std::numeric_limits<int>::max() - 3000;
+    const std::vector<std::vector<std::pair<int, int>>> cases = {
+        {{0, 300}, {0, 500}},
+        {{0, 300}, {200, 0}, {0, -100}, {0, 50}},
+        {{0, top}, {0, 5000}, {0, 1000}, {0, 20}},
+        {{0, -400}, {0, 600}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        auto place = [&](bool once) {
+            MvQtRapObjects run;
+            run.SetPrintsOnce(once);
+            MvRaport report(&run, QString(), QString());
+            report.SetExecuteOnLoad(1);
+            report.GetReceivedData().Add(DataWithTable("rows", {{}, {}, {}}));
+            auto* table = ExactCast<MvTable>(report.GetReceivedData().FindByName("rows"));
+            for (int i = 0; table && i < table->RowCount(); ++i) {
+                auto* value = new MvString(QStringLiteral("row %1").arg(i));
+                value->SetRef(1);
+                table->Row(i)->AppendChild(value);
+            }
+            ImagePage page;
+            QByteArray copy = file;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            MvObjectStream stream(&buffer, &run, &report, &page.context);
+            MvFileHeader header;
+            header.Read(*stream.GetDataStream());
+            EXPECT_TRUE(header.IsValid() && report.ReadBinary(stream));
+            QPainter painter(&page.image);
+            EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+            std::vector<QRect> places;
+            for (MvComplex* rep : Repetitions(run, "rows")) {
+                EXPECT_EQ(rep->HasReleasedMembers(), once);
+                for (const auto& [dx, dy] : cases[c])
+                    rep->MoveBy(dx, dy, true);
+                rep->Draw(&painter, &run, &page.context);
+                places.push_back(rep->Pos.ToQRect());
+                for (MvRapObject* member : ObjectPointers(*rep->Members()))
+                    places.push_back(member->Pos.ToQRect());
+            }
+            return places;
+        };
+        const std::vector<QRect> kept = place(false);
+        EXPECT_EQ(kept.size(), 9u) << c;
+        EXPECT_EQ(place(true), kept) << c;
+    }
 }
 
 TEST(ComplexRepeatTest, FixedAndInvisibleMembersArePlacedInEveryRow)
