@@ -26,7 +26,6 @@ QString g_LastValue;
 // power of two, at most half of them used). Names past the limit are looked
 // up again each time they occur.
 constexpr std::size_t MaxNames = 1024;
-constexpr std::size_t NameSlots = 2048;
 // Items a new table row makes room for at most before they arrive: a row
 // after a long one may hold far fewer.
 constexpr int RowRoomLimit = 8;
@@ -205,16 +204,10 @@ bool MvXMLDataHandler::ParseDevice(QIODevice& device)
 
 int MvXMLDataHandler::LookUpName(QStringView text)
 {
-    if (m_oNameSlots.empty())
-        m_oNameSlots.assign(NameSlots, -1);
-    std::size_t hash = std::size_t(text.size());
-    for (const QChar c : text)
-        hash = hash * 31 + c.unicode();
-    const std::size_t mask = NameSlots - 1;
-    std::size_t slot = hash & mask;
-    for (; m_oNameSlots[slot] >= 0; slot = (slot + 1) & mask)
-        if (SameName(m_oNames[std::size_t(m_oNameSlots[slot])].text, text))
-            return m_oNameSlots[slot];
+    // The key refers to the reader's text for the look-up alone.
+    const auto known = m_oNameIndex.constFind(QString::fromRawData(text.data(), text.size()));
+    if (known != m_oNameIndex.cend())
+        return known.value();
 
     ElementName name;
     name.text = text.toString();
@@ -230,9 +223,10 @@ int MvXMLDataHandler::LookUpName(QStringView text)
         m_oOtherName = std::move(name);
         return -1;
     }
-    m_oNameSlots[slot] = int(m_oNames.size());
+    const int index = int(m_oNames.size());
+    m_oNameIndex.insert(name.text, index);
     m_oNames.push_back(std::move(name));
-    return m_oNameSlots[slot];
+    return index;
 }
 
 int MvXMLDataHandler::StartTagName(QStringView text)

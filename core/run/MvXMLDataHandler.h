@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringDecoder>
 
@@ -137,9 +138,9 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
-    // The names met so far, and an open-addressed index of them by hash.
+    // The names met so far, and where each stands among them.
     std::vector<ElementName> m_oNames;
-    std::vector<int> m_oNameSlots;
+    QHash<QString, int> m_oNameIndex;
     ElementName m_oOtherName;
     // The names of the elements the reader has open, innermost last, and
     // the name of the last tag.
