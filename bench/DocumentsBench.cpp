@@ -22,6 +22,16 @@
 
 namespace {
 
+// Whether the parse gave the benchmark's table with all its rows.
+bool GaveItsTable(MvRaport& report, const MvXMLDataHandler& handler, int rows)
+{
+    MvData* data = report.GetReceivedData().GetData();
+    auto* table = data ? dynamic_cast<MvTable*>(data->FindByName(QLatin1String(BenchLayout::TableName)))
+                       : nullptr;
+    benchmark::DoNotOptimize(table);
+    return handler.GetError().isEmpty() && table && table->RowCount() == rows;
+}
+
 void ParseDataDocument(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -32,14 +42,10 @@ void ParseDataDocument(benchmark::State& state)
         // As a run reads its data file: decoded, then parsed.
         MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
         handler.Parse(QString::fromUtf8(document));
-        MvData* data = report.GetReceivedData().GetData();
-        auto* table = data ? dynamic_cast<MvTable*>(data->FindByName(QLatin1String(BenchLayout::TableName)))
-                           : nullptr;
-        if (!handler.GetError().isEmpty() || !table || table->RowCount() != rows) {
+        if (!GaveItsTable(report, handler, rows)) {
             state.SkipWithError("the document did not give its table");
             break;
         }
-        benchmark::DoNotOptimize(table);
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.SetBytesProcessed(state.iterations() * document.size());
@@ -58,14 +64,10 @@ void ParseDataBytes(benchmark::State& state)
         buffer.open(QIODevice::ReadOnly);
         MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
         handler.ParseDevice(buffer);
-        MvData* data = report.GetReceivedData().GetData();
-        auto* table = data ? dynamic_cast<MvTable*>(data->FindByName(QLatin1String(BenchLayout::TableName)))
-                           : nullptr;
-        if (!handler.GetError().isEmpty() || !table || table->RowCount() != rows) {
+        if (!GaveItsTable(report, handler, rows)) {
             state.SkipWithError("the document did not give its table");
             break;
         }
-        benchmark::DoNotOptimize(table);
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.SetBytesProcessed(state.iterations() * document.size());

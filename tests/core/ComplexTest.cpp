@@ -66,14 +66,11 @@ QByteArray SaveDesigned(MvQtRapObjects& objects)
     return SaveReport(report);
 }
 
-// Reads a report file; for a run, with the data given and then the layout
-// pass, with beforeLayout run between the two.
-bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data = nullptr,
-          const std::function<void()>& beforeLayout = {}, MvPageContext* context = nullptr)
+// Reads a report file into the report and hands its stream to layOut, which
+// the layout pass needs; false when the file does not read.
+bool ReadFile(const QByteArray& file, MvRaport& report, MvPageContext* context,
+              const std::function<bool(MvObjectStream&)>& layOut)
 {
-    report.SetExecuteOnLoad(execute ? 1 : 0);
-    if (data)
-        report.GetReceivedData().Add(data);
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -82,10 +79,23 @@ bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data =
     header.Read(*stream.GetDataStream());
     if (!header.IsValid() || !report.ReadBinary(stream))
         return false;
-    if (beforeLayout)
-        beforeLayout();
-    QImage device(200, 200, QImage::Format_RGB32);
-    return report.LayoutOnDevice(stream, &device);
+    return layOut(stream);
+}
+
+// Reads a report file; for a run, with the data given and then the layout
+// pass, with beforeLayout run between the two.
+bool Load(const QByteArray& file, MvRaport& report, bool execute, MvData* data = nullptr,
+          const std::function<void()>& beforeLayout = {}, MvPageContext* context = nullptr)
+{
+    report.SetExecuteOnLoad(execute ? 1 : 0);
+    if (data)
+        report.GetReceivedData().Add(data);
+    return ReadFile(file, report, context, [&](MvObjectStream& stream) {
+        if (beforeLayout)
+            beforeLayout();
+        QImage device(200, 200, QImage::Format_RGB32);
+        return report.LayoutOnDevice(stream, &device);
+    });
 }
 
 MvInt* Value(int ref, int value)
@@ -707,15 +717,10 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
             printed.pages.push_back(page.image.copy());
             page.image.fill(Qt::white);
         });
-        QByteArray copy = file;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        MvObjectStream stream(&buffer, &run, &report, &page.context);
-        MvFileHeader header;
-        header.Read(*stream.GetDataStream());
-        EXPECT_TRUE(header.IsValid() && report.ReadBinary(stream));
         QPainter painter(&page.image);
-        EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+        EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
+            return report.LayoutForPrint(stream, &painter);
+        }));
         const std::vector<MvComplex*> reps = Repetitions(run, "rows");
         EXPECT_EQ(reps.size(), 40u);
         for (MvComplex* rep : reps)
@@ -778,15 +783,10 @@ TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
                 table->Row(i)->AppendChild(value);
             }
             ImagePage page;
-            QByteArray copy = file;
-            QBuffer buffer(&copy);
-            buffer.open(QIODevice::ReadOnly);
-            MvObjectStream stream(&buffer, &run, &report, &page.context);
-            MvFileHeader header;
-            header.Read(*stream.GetDataStream());
-            EXPECT_TRUE(header.IsValid() && report.ReadBinary(stream));
             QPainter painter(&page.image);
-            EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+            EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
+                return report.LayoutForPrint(stream, &painter);
+            }));
             std::vector<QRect> places;
             for (MvComplex* rep : Repetitions(run, "rows")) {
                 EXPECT_EQ(rep->HasReleasedMembers(), once);
