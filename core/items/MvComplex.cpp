@@ -223,15 +223,22 @@ struct MvComplex::Remake
         }
         std::vector<std::pair<int, int>>& moves = TheRare().moves;
         if (!listsMoves) {
-            for (int64_t rest = down; rest > 0;) {
-                const int step = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
-                moves.emplace_back(0, step);
-                rest -= step;
-            }
+            ForEachDownStep([&](int step) { moves.emplace_back(0, step); });
             down = 0;
             listsMoves = true;
         }
         moves.emplace_back(dx, dy);
+    }
+
+    // The sum of the moves down as moves that each fit an int.
+    template <typename Step>
+    void ForEachDownStep(Step step) const
+    {
+        for (int64_t rest = down; rest > 0;) {
+            const int one = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
+            step(one);
+            rest -= one;
+        }
     }
 
     void ApplyMoves(const MvRapObjectList& list) const
@@ -245,11 +252,7 @@ struct MvComplex::Remake
                 move(dx, dy);
             return;
         }
-        for (int64_t rest = down; rest > 0;) {
-            const int step = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
-            move(0, step);
-            rest -= step;
-        }
+        ForEachDownStep([&](int step) { move(0, step); });
     }
 
     void KeepMeasures(const MvRapObjectList& list)
