@@ -96,13 +96,6 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
     return i;
 }
 
-// Element names are short: compared here rather than through Qt's call.
-bool SameName(QStringView a, QStringView b)
-{
-    return a.size() == b.size()
-           && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0);
-}
-
 } // namespace
 
 const char* const MvXMLDataHandler::StoppedByHandlerText = "error triggered by consumer";
@@ -238,7 +231,7 @@ int MvXMLDataHandler::StartTagName(QStringView text)
         return m_bLastTagStarted ? &last.nextAfterStart : &last.nextAfterEnd;
     };
     int name = guess() ? *guess() : -1;
-    if (name < 0 || !SameName(m_oNames[std::size_t(name)].text, text)) {
+    if (name < 0 || m_oNames[std::size_t(name)].text != text) {
         name = LookUpName(text);
         // The look-up may have moved the names.
         if (int* next = guess())
