@@ -664,12 +664,14 @@ void MvText::SetBackgroundBrush(QPainter* painter)
 void MvText::DrawLine(int lineWidth, QPainter* painter, QPoint& pen, MvPageContext* context,
                       MvTxtAtomList::iterator first, MvTxtAtomList::iterator end)
 {
-    const int capacity = Pos.Width();
+    // A line wider than the text starts at its left edge and runs over to
+    // the right, as a left-aligned one does, never into the margin.
+    const int room = std::max(0, Pos.Width() - lineWidth);
     int offset = 0;
     if (Aligin.value == 1)
-        offset = context->ToDeviceX(int((capacity - lineWidth) * 0.5));
+        offset = context->ToDeviceX(int(room * 0.5));
     else if (Aligin.value == 2)
-        offset = context->ToDeviceX(capacity - lineWidth);
+        offset = context->ToDeviceX(room);
     pen.rx() += offset;
     if (first == end)
         return;

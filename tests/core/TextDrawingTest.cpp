@@ -294,15 +294,19 @@ TEST(TextDrawingTest, AlignmentShiftsEachLine)
         const char* name;
         int aligin;
         int x;
+        int wordWidth = 300;
     };
-    // A line of 300 in a text 1001 wide.
-    const Case cases[] = {{"left", 0, 500}, {"centre", 1, 850}, {"right", 2, 1201},
-                          {"justifyDrawsLeft", 3, 500}};
+    // A line of 300 in a text 1001 wide. A word wider than the text starts at
+    // its left edge whatever the alignment, and runs over to the right.
+    const Case cases[] = {{"left", 0, 500},           {"centre", 1, 850},
+                          {"right", 2, 1201},         {"justifyDrawsLeft", 3, 500},
+                          {"wideCentre", 1, 500, 1500}, {"wideRight", 2, 500, 1500},
+                          {"exactlyFullRight", 2, 500, 1001}};
     for (const Case& c : cases) {
         Fixture f;
         MvText text;
         FillWords(text, f.font, {"ab"});
-        text.Atoms.front().Box.setRight(299);
+        text.Atoms.front().Box.setRight(c.wordWidth - 1);
         text.Pos.SetCoords(0, 0, 1001, 400);
         text.Aligin.value = c.aligin;
         QPainter painter(&f.page.device);

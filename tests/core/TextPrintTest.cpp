@@ -1,5 +1,6 @@
 #include "MvObjectStream.h"
 #include "MvPaper.h"
+#include "MvPdfText.h"
 #include "MvText.h"
 #include "ObjectListSupport.h"
 #include "TextSupport.h"
@@ -204,4 +205,30 @@ TEST(TextPrintTest, LineTallerThanTheBodyIsPrintedAndTheTextFinishes)
     for (const PdfWord& w : WordsOf(run.pdf))
         printed << QString("%1:%2").arg(w.page).arg(w.text);
     EXPECT_EQ(printed, (QStringList{"2:H", "3:after"}));
+}
+
+// A right- or centre-aligned word wider than its text starts at the text's
+// left edge, as a left-aligned one does, and stays on the paper.
+TEST(TextPrintTest, AlignedWordWiderThanItsTextStartsAtItsLeftEdge)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    const QString word = QStringLiteral("Unconventionalities");
+    for (int aligin : {0, 1, 2}) {
+        auto* text = new MvText;
+        text->AppendRun(word, run.font, &run.container, -1);
+        text->Pos.SetCoords(0, 1000 + aligin * 1000, 2000, 1800 + aligin * 1000);  // 20 mm wide
+        text->Aligin.value = aligin;
+        run.container.AddObject(Owned(text));
+    }
+    ASSERT_TRUE(run.Print());
+    const std::vector<MvPdfWord> words = MvPdfWordBoxes(run.pdf);
+    ASSERT_EQ(words.size(), 3u);
+    const double leftMargin = 25 * 72 / 25.4;
+    for (const MvPdfWord& w : words) {
+        EXPECT_EQ(w.text, word);
+        EXPECT_NEAR(w.box.left(), words.front().box.left(), 0.01);
+        EXPECT_GE(w.box.left(), leftMargin - 0.5);
+        EXPECT_GT(w.box.width(), 20 * 72 / 25.4);  // wider than its text indeed
+    }
 }
