@@ -215,10 +215,9 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                 continue;
             if (context->TopOnPage(o->Pos)) {
                 draw(o);
-                if (context->BottomOnPage(o->Pos))
-                    o->PrintState = PrintStateFinished;
-                else if (o->PrintState != PrintStateSplit)
-                    o->PrintState = PrintStateOpen;
+                // One that stopped at the page end goes on, wherever its box ends.
+                if (o->PrintState != PrintStateSplit)
+                    o->PrintState = context->BottomOnPage(o->Pos) ? PrintStateFinished : PrintStateOpen;
                 if (m_PrintsOnce && o->PrintState == PrintStateFinished)
                     if (auto* complex = dynamic_cast<MvComplex*>(o))
                         complex->ReleaseMembers();

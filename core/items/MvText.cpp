@@ -633,8 +633,13 @@ bool MvText::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPaint
 
 void MvText::ResetPrintState()
 {
-    MvRapObject::ResetPrintState();
+    ResetDrawProgress();
     IsMeasured = false;
+}
+
+void MvText::ResetDrawProgress()
+{
+    MvRapObject::ResetPrintState();
     m_ResumeAtFirst = true;
     m_DrawnInFull = false;
 }
@@ -696,63 +701,19 @@ void MvText::DrawLine(int lineWidth, QPainter* painter, QPoint& pen, MvPageConte
     }
 }
 
-void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+MvText::LineWalk MvText::WalkLines(QPainter* painter, MvPageContext* context, const QRect& r,
+                                   MvTxtAtomList::iterator it, bool mayStop, bool atPageTop,
+                                   bool draw)
 {
-    if (!painter || !context)
-        return;
-    const bool paginating = context->GetPrinting() == 1;
-    const bool inBody = Localization.value == BandBody;
-    if (paginating && inBody && m_DrawnInFull
-        && context->GetBodyWindow().top() > m_FinishedWindowTop) {
-        // Its end lies on an earlier page; its box merely reaches this one.
-        PrintState = PrintStateFinished;
-        return;
-    }
-
-    QRect r;
-    context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
-    if (inBody && paginating) {
-        const int offsetY = context->GetPageOffset().y();
-        const int bandTop = context->GetBodyRect().top() + offsetY;
-        const int bandBottom = context->GetBodyRect().bottom() + offsetY;
-        if (PrintState == PrintStateSplit || r.top() < bandTop)
-            r.setTop(bandTop);
-        if (r.bottom() > bandBottom)
-            r.setBottom(bandBottom);
-    }
-    // Printed without a background, the box shows nothing; leaving the pen
-    // alone keeps the printer from writing its state out twice per text.
-    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
-    if (showsBox) {
-        SetFramePen(painter, context);
-        SetBackgroundBrush(painter);
-    }
-    const int w = r.right() - r.left();
-    const int h = r.bottom() - r.top();
-    if (showsBox && w > 0 && h > 0) {
-        // Qt 6 outlines one pixel beyond the rectangle that it fills.
-        const QRect box(r.left(), r.top(), w, h);
-        painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
-    }
-
-    if (!container || container->Fonts().empty())
-        return;
-    CurrentFont = FirstFont(container);
-    ApplyFont(painter, CurrentFont);
-
-    const bool continuing = paginating && PrintState == PrintStateSplit;
-    // At the top of a fresh page a line that does not fit never will: it is
-    // drawn anyway, so that every page takes the text further.
-    bool atPageTop = continuing;
-    const bool mayStop = CanSplitPrint.value;
-    auto it = continuing ? ResumeAtom() : Atoms.begin();
+    LineWalk walk;
+    walk.consumed = CurHeight.value;
     QPoint pen(r.left(), r.top());
-    int consumed = CurHeight.value;
-    auto stop = [&](MvTxtAtomList::iterator at) {
-        SetResumeAtom(at);
-        CurHeight.value = consumed;
-    };
     const int spacing = LineSpacing.value;
+    auto stop = [&](MvTxtAtomList::iterator at) {
+        walk.at = at;
+        walk.stopped = true;
+        return walk;
+    };
 
     while (it != Atoms.end()) {
         pen.setX(r.left());
@@ -763,13 +724,11 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         if (it->IsLineBreak()) {
             advance = it->BoxHeight() + spacing;
             advanceDevice = context->ToDeviceY(advance);
-            if (mayStop && !atPageTop && !FitsOnPage(pen.y() + advanceDevice, *context)) {
-                stop(it);
-                return;
-            }
+            if (mayStop && !atPageTop && !FitsOnPage(pen.y() + advanceDevice, *context))
+                return stop(it);
             atPageTop = false;
             pen.ry() += advanceDevice;
-            consumed += advance;
+            walk.consumed += advance;
             lineBreak = it;
             ++it;
             afterBreak = true;
@@ -784,19 +743,18 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
                 baseline = advanceDevice < lineDevice ? pen.y() + lineDevice - advanceDevice : pen.y();
             // The whole line, descenders included, must lie above the footer.
             const int lineBottom = baseline + context->ToDeviceY(line.descent);
-            if (mayStop && !atPageTop && !FitsOnPage(lineBottom, *context)) {
-                stop(it);
-                return;
-            }
+            if (mayStop && !atPageTop && !FitsOnPage(lineBottom, *context))
+                return stop(it);
             atPageTop = false;
             if (!afterBreak)
-                consumed += lineHeight;
+                walk.consumed += lineHeight;
             else if (advanceDevice < lineDevice)
-                consumed += lineHeight - advance;
+                walk.consumed += lineHeight - advance;
             pen.setY(baseline);
-            DrawLine(line.width, painter, pen, context, it, line.next);
+            if (draw)
+                DrawLine(line.width, painter, pen, context, it, line.next);
         }
-        if (afterBreak) {
+        if (afterBreak && draw) {
             QPoint model;
             int band = 0;
             if (context->DevicePointToModel(pen, model, band)) {
@@ -807,8 +765,88 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         }
         it = line.next;
     }
+    walk.at = Atoms.end();
+    return walk;
+}
+
+void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+{
+    if (!painter || !context)
+        return;
+    const bool paginating = context->GetPrinting() == 1;
+    const bool pageCut = paginating && Localization.value == BandBody;
+
+    QRect r;
+    context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
+    const int designedTop = r.top();
+    int bandTop = 0;
+    if (pageCut) {
+        const int offsetY = context->GetPageOffset().y();
+        bandTop = context->GetBodyRect().top() + offsetY;
+        const int bandBottom = context->GetBodyRect().bottom() + offsetY;
+        if (PrintState == PrintStateSplit || r.top() < bandTop)
+            r.setTop(bandTop);
+        if (r.bottom() > bandBottom)
+            r.setBottom(bandBottom);
+    }
+    // Its words ended on an earlier page; its box may still reach this one.
+    const bool wordsDone =
+        pageCut && m_DrawnInFull && context->GetBodyWindow().top() > m_FinishedWindowTop;
+    const bool hasFonts = container && !container->Fonts().empty();
+    const bool continuing = pageCut && PrintState == PrintStateSplit;
+    auto start = continuing ? ResumeAtom() : Atoms.begin();
+
+    bool mayStop = CanSplitPrint.value;
+    if (pageCut && !mayStop && !wordsDone && hasFonts) {
+        // A text that may not split and does not fit on the rest of the page
+        // goes whole to the next one, where it starts at the body's top.
+        const int state = PrintState;
+        const bool fits = !WalkLines(painter, context, r, start, true, continuing, false).stopped;
+        PrintState = state;
+        if (!fits && !continuing && designedTop > bandTop) {
+            PrintState = PrintStateSplit;
+            SetResumeAtom(Atoms.begin());
+            return;
+        }
+        // Taller than a whole body: rather than lose lines under the footer
+        // it splits, as a last resort.
+        mayStop = !fits;
+    }
+
+    // Printed without a background, the box shows nothing; leaving the pen
+    // alone keeps the printer from writing its state out twice per text.
+    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
+    if (showsBox) {
+        SetFramePen(painter, context);
+        SetBackgroundBrush(painter);
+    }
+    const int w = r.right() - r.left();
+    const int h = r.bottom() - r.top();
+    if (showsBox && w > 0 && h > 0) {
+        // Qt 6 outlines one pixel beyond the rectangle that it fills.
+        const QRect box(r.left(), r.top(), w, h);
+        painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
+    }
+    if (wordsDone) {
+        PrintState = PrintStateFinished;
+        return;
+    }
+
+    if (!hasFonts)
+        return;
+    CurrentFont = FirstFont(container);
+    ApplyFont(painter, CurrentFont);
+
+    // At the top of a fresh page a line that does not fit never will: it is
+    // drawn anyway, so that every page takes the text further.
+    const LineWalk walk = WalkLines(painter, context, r, start, mayStop, continuing, true);
+    if (walk.stopped) {
+        SetResumeAtom(walk.at);
+        CurHeight.value = walk.consumed;
+        return;
+    }
     PrintState = PrintStateFinished;
-    if (paginating && inBody) {
+    if (pageCut) {
         m_DrawnInFull = true;
         m_FinishedWindowTop = context->GetBodyWindow().top();
     }

@@ -112,6 +112,9 @@ public:
     };
     DrawProgress GetDrawProgress() const;
     void SetDrawProgress(const DrawProgress& progress);
+    // Back to the start of a pass, measures kept: a replay of a page the
+    // text was first drawn on.
+    void ResetDrawProgress();
 
     MvTxtAtomList Atoms;
     MvInt Aligin;
@@ -130,6 +133,17 @@ protected:
     void SetBackgroundBrush(QPainter* painter);
 
 private:
+    // How far one run of the line loop came.
+    struct LineWalk
+    {
+        MvTxtAtomList::iterator at;  // where it stopped; the end when it did not
+        bool stopped = false;
+        int consumed = 0;  // CurHeight's count
+    };
+    // The line loop from the pen at the rectangle's top-left corner. Without
+    // drawing it only finds out whether the lines fit on the page.
+    LineWalk WalkLines(QPainter* painter, MvPageContext* context, const QRect& r,
+                       MvTxtAtomList::iterator it, bool mayStop, bool atPageTop, bool draw);
     void CopyTextFields(const MvText& other);
     void ApplyFont(QPainter* painter, MvFontAttr* font);
     // Cuts the words of a text (blanks and line breaks already taken off its

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -99,6 +102,67 @@ struct PdfRun
     MvQtRapObjects container;
     MvFontAttr* font = nullptr;
 };
+
+// Word boxes that cover each other by more than a trace, on one page.
+QStringList Overlaps(const std::vector<MvPdfWord>& words)
+{
+    QStringList found;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+            const QRectF common = words[i].box.intersected(words[j].box);
+            if (common.width() > 0.3 && common.height() > 0.3)
+                found << QString("page %1: %2 and %3").arg(words[i].page).arg(words[i].text, words[j].text);
+        }
+    return found;
+}
+
+QStringList TextsOf(const std::vector<MvPdfWord>& words)
+{
+    QStringList texts;
+    for (const MvPdfWord& w : words)
+        texts << w.text;
+    return texts;
+}
+
+// Where a device row lies on the sheet, in points; device rows count from
+// the paintable area.
+double RowInPoints(const PdfRun& run, int row)
+{
+    return run.printer.pageRect(QPrinter::Point).top() + row * 72.0 / run.printer.resolution();
+}
+
+// Words outside the body band of their page.
+QStringList OutsideTheBody(const PdfRun& run, const std::vector<MvPdfWord>& words)
+{
+    const double headerBottom = RowInPoints(run, run.context.GetHeaderRect().bottom());
+    const double footerTop = RowInPoints(run, run.context.GetFooterRect().top() + 1);
+    QStringList outside;
+    for (const MvPdfWord& w : words)
+        if (w.box.top() < headerBottom || w.box.bottom() > footerTop + 0.5)
+            outside << QString("page %1: %2").arg(w.page).arg(w.text);
+    return outside;
+}
+
+// A long text that grows and pushes the text below it.
+MvText* LongText(PdfRun& run, const QString& content, int top, MvFontAttr* font = nullptr)
+{
+    auto* text = new MvText;
+    text->AppendRun(content, font ? font : run.font, &run.container, -1);
+    text->Pos.SetCoords(0, top, 16000, top + 500);
+    text->CanResizeHeight.value = true;
+    text->CanMoveMoveableObjects.value = true;
+    run.container.AddObject(Owned(text));
+    return text;
+}
+
+MvText* Follower(PdfRun& run, const QString& word, int top)
+{
+    auto* text = new MvText;
+    text->AppendRun(word, run.font, &run.container, -1);
+    text->Pos.SetCoords(0, top, 16000, top + 700);
+    run.container.AddObject(Owned(text));
+    return text;
+}
 
 }  // namespace
 
@@ -231,4 +295,81 @@ TEST(TextPrintTest, AlignedWordWiderThanItsTextStartsAtItsLeftEdge)
         EXPECT_GE(w.box.left(), leftMargin - 0.5);
         EXPECT_GT(w.box.width(), 20 * 72 / 25.4);  // wider than its text indeed
     }
+}
+
+// A text that may not split and does not fit on the rest of the page is
+// printed whole on the next one; one taller than a whole body starts on a
+// page of its own and splits.
+TEST(TextPrintTest, TextThatMayNotSplitIsPrintedWholeOnTheNextPage)
+{
+    struct Case
+    {
+        const char* name;
+        int lines;
+        std::vector<int> pagesOfLines;
+    };
+    const Case cases[] = {{"crossesTheBodyBottom", 10, {2}}, {"tallerThanABody", 60, {2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRun run;
+        ASSERT_TRUE(run.dir.isValid());
+        Follower(run, "BEFORE", 1000);
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines << QString("K%1").arg(i, 2, 10, QChar('0'));
+        MvText* whole = LongText(run, lines.join('\n'), 20000);  // the first window ends at 22299
+        whole->CanSplitPrint.value = false;
+
+        ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+        const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
+        EXPECT_EQ(TextsOf(printed), QStringList{"BEFORE"} + lines);
+        EXPECT_EQ(Overlaps(printed), QStringList());
+        EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
+        std::set<int> pages;
+        for (const MvPdfWord& w : printed)
+            if (w.text.startsWith('K'))
+                pages.insert(w.page);
+        EXPECT_EQ(std::vector<int>(pages.begin(), pages.end()), c.pagesOfLines);
+        // It starts on the first line of its page's body.
+        const double bodyTop = RowInPoints(run, run.context.GetBodyRect().top());
+        for (const MvPdfWord& w : printed) {
+            if (w.text == "K01") {
+                EXPECT_LT(w.box.bottom(), bodyTop + 20);  // a line is about 14 pt
+            }
+        }
+    }
+}
+
+// A text whose words end on one page and whose background box reaches the
+// next one shows its box on both pages.
+TEST(TextPrintTest, BackgroundBoxIsPrintedOnEveryPageItReaches)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    auto* text = new MvText;
+    text->AppendRun("short content in a tall box", run.font, &run.container, -1);
+    text->Pos.SetCoords(0, 20000, 16000, 24000);  // 200 to 240 mm down the body strip
+    text->BgdColor = MvColor(QColor(255, 255, 0), false);
+    run.container.AddObject(Owned(text));
+    ASSERT_TRUE(run.Print());
+    ASSERT_EQ(run.Pages(), 2);
+
+    // Pages at 25.4 dpi: one pixel is one millimetre; the body starts 37 mm down.
+    auto page = [&](int n) {
+        const QString base = run.dir.filePath(QString("page%1").arg(n));
+        RunTool("pdftoppm", {"-r", "25.4", "-f", QString::number(n), "-l", QString::number(n), "-singlefile",
+                             "-png", run.pdf, base});
+        return QImage(base + ".png");
+    };
+    const QImage first = page(1);
+    const QImage second = page(2);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const QColor yellow(255, 255, 0);
+    EXPECT_EQ(first.pixelColor(25 + 100, 37 + 215), yellow);
+    // About 17 mm of the box lie on the second page.
+    EXPECT_EQ(second.pixelColor(25 + 100, 37 + 8), yellow);
+    EXPECT_EQ(second.pixelColor(25 + 100, 37 + 25), QColor(Qt::white));
+    EXPECT_EQ(TextsOf(MvPdfWordBoxes(run.pdf)),
+              (QStringList{"short", "content", "in", "a", "tall", "box"}));
 }
