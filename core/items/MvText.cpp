@@ -577,6 +577,17 @@ bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageC
         return false;
     if (Atoms.empty())
         return true;
+    const long long total = LinesHeight();
+    const int designed = Pos.Height();
+    if (total > designed)
+        growth = int(std::min<long long>(total - designed, INT32_MAX));
+    return true;
+}
+
+long long MvText::LinesHeight()
+{
+    if (Atoms.empty())
+        return 0;
     const int spacing = LineSpacing.value;
     long long sum = 0;
     bool previousHadText = true;
@@ -596,11 +607,7 @@ bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageC
         }
         lastDescent = line.descent;
     }
-    const long long total = sum + lastDescent;
-    const int designed = Pos.Height();
-    if (total > designed)
-        growth = int(std::min<long long>(total - designed, INT32_MAX));
-    return true;
+    return sum + lastDescent;
 }
 
 bool MvText::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter)
@@ -729,6 +736,9 @@ MvText::LineWalk MvText::WalkLines(QPainter* painter, MvPageContext* context, co
             atPageTop = false;
             pen.ry() += advanceDevice;
             walk.consumed += advance;
+            // Only a line break right after another makes a line of its own.
+            if (it != Atoms.begin() && std::prev(it)->IsLineBreak())
+                walk.laidOut += spacing + it->Ascent + it->Descent;
             lineBreak = it;
             ++it;
             afterBreak = true;
@@ -750,6 +760,8 @@ MvText::LineWalk MvText::WalkLines(QPainter* painter, MvPageContext* context, co
                 walk.consumed += lineHeight;
             else if (advanceDevice < lineDevice)
                 walk.consumed += lineHeight - advance;
+            if (it != Atoms.end())
+                walk.laidOut += lineHeight;
             pen.setY(baseline);
             if (draw)
                 DrawLine(line.width, painter, pen, context, it, line.next);
@@ -767,6 +779,25 @@ MvText::LineWalk MvText::WalkLines(QPainter* painter, MvPageContext* context, co
     }
     walk.at = Atoms.end();
     return walk;
+}
+
+void MvText::GrowAtPageEnd(MvQtRapObjects* container, MvPageContext* context, int laidOut,
+                           bool firstStop)
+{
+    // Only the print pass lays pages out; a replay of its pages moves nothing.
+    if (!container || !container->InPrintPass())
+        return;
+    const QRect& window = context->GetBodyWindow();
+    const long long pageStart = std::max(Pos.t.value, window.top());
+    const long long unused = (long long)window.bottom() + 1 - (pageStart + laidOut);
+    if (firstStop)
+        m_SpareHeight = Pos.Height() - LinesHeight();
+    m_SpareHeight -= unused;
+    if (m_SpareHeight >= 0 || !CanResizeHeight.value)
+        return;
+    const long long growth = std::min<long long>(-m_SpareHeight, INT32_MAX);
+    if (ChangeRectWithinRange(Pos, 0, 0, 0, int(growth)))
+        m_SpareHeight += growth;
 }
 
 void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
@@ -806,6 +837,7 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         if (!fits && !continuing && designedTop > bandTop) {
             PrintState = PrintStateSplit;
             SetResumeAtom(Atoms.begin());
+            GrowAtPageEnd(container, context, 0, true);
             return;
         }
         // Taller than a whole body: rather than lose lines under the footer
@@ -843,6 +875,7 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
     if (walk.stopped) {
         SetResumeAtom(walk.at);
         CurHeight.value = walk.consumed;
+        GrowAtPageEnd(container, context, walk.laidOut, !continuing);
         return;
     }
     PrintState = PrintStateFinished;

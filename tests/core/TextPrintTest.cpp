@@ -297,9 +297,98 @@ TEST(TextPrintTest, AlignedWordWiderThanItsTextStartsAtItsLeftEdge)
     }
 }
 
+// Long texts over several pages, each followed by another text: at every
+// start around a page end each word is printed once, in order, inside the
+// body, and no word's box covers another's. A text that continues on the
+// next page ends lower than its designed growth says, by the part of each
+// page end it left unused; the text below it moves down by as much.
+TEST(TextPrintTest, WhatFollowsATextSplitOverPagesIsPrintedBelowItsLastLine)
+{
+    QStringList lines, words, mixed;
+    for (int i = 1; i <= 300; ++i)
+        lines << QString("L%1").arg(i, 3, 10, QChar('0'));
+    for (int i = 1; i <= 2000; ++i)
+        words << QString("w%1").arg(i, 4, 10, QChar('0'));
+    for (int i = 1; i <= 900; ++i)
+        mixed << QString("m%1").arg(i, 3, 10, QChar('0'));
+    struct Case
+    {
+        const char* name;
+        QStringList words;
+        QString separator;
+        int spacing;
+    };
+    const Case cases[] = {
+        {"lines", lines, "\n", 0},
+        {"words", words, " ", 0},
+        {"fontsWithSpacing", mixed, " ", 150},
+    };
+    const int window = 22300;  // the body's height, about
+    for (const Case& c : cases) {
+        // Starts that put the first page end at different places in a line.
+        for (int start : {window - 2500, window - 2230, window - 2011, window - 1777, window - 1502}) {
+            SCOPED_TRACE(QString("%1 from %2").arg(c.name).arg(start).toStdString());
+            PdfRun run;
+            ASSERT_TRUE(run.dir.isValid());
+            MvText* text = nullptr;
+            if (QLatin1String(c.name) == QLatin1String("fontsWithSpacing")) {
+                // Runs in three fonts and sizes, a paragraph now and then.
+                MvFontAttr* fonts[] = {run.font, AddFont(run.container, FontNamed("DejaVu Serif", 15)),
+                                       AddFont(run.container, FontNamed("Liberation Mono", 9, "Bold"))};
+                text = LongText(run, QString(), start);
+                for (int i = 0; i < c.words.size(); i += 30) {
+                    const QString run30 = c.words.mid(i, 30).join(' ');
+                    text->AppendRun((i > 0 ? (i % 150 == 0 ? "\n\n" : " ") : "") + run30, fonts[(i / 30) % 3],
+                                    &run.container, -1);
+                }
+            } else {
+                text = LongText(run, c.words.join(c.separator), start);
+            }
+            text->LineSpacing.value = c.spacing;
+            Follower(run, "AFTER", start + 600);
+
+            ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+            const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
+            EXPECT_EQ(TextsOf(printed), c.words + QStringList{"AFTER"});
+            EXPECT_EQ(Overlaps(printed), QStringList());
+            EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
+            EXPECT_GE(run.Pages(), 2);
+        }
+    }
+}
+
+// The growth at page ends is kept: printing again, as the viewer does after
+// it showed the pages, moves nothing further and prints the same places.
+TEST(TextPrintTest, PrintingAgainMovesNothingFurther)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QString("w%1").arg(i, 4, 10, QChar('0'));
+    MvText* text = LongText(run, words.join(' '), 15000);
+    MvText* after = Follower(run, "AFTER", 15600);
+    ASSERT_TRUE(run.Print());
+    const std::vector<MvPdfWord> first = MvPdfWordBoxes(run.pdf);
+    const MvRect textPos = text->Pos;
+    const MvRect afterPos = after->Pos;
+
+    QPainter painter(&run.printer);
+    ASSERT_TRUE(run.container.PrintPages(&painter, &run.context));
+    painter.end();
+    EXPECT_EQ(text->Pos.ToQRect(), textPos.ToQRect());
+    EXPECT_EQ(after->Pos.ToQRect(), afterPos.ToQRect());
+    const std::vector<MvPdfWord> second = MvPdfWordBoxes(run.pdf);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i].page, first[i].page) << i;
+        EXPECT_EQ(second[i].box, first[i].box) << first[i].text.toStdString();
+    }
+}
+
 // A text that may not split and does not fit on the rest of the page is
-// printed whole on the next one; one taller than a whole body starts on a
-// page of its own and splits.
+// printed whole on the next one, the text below it following it there; one
+// taller than a whole body starts on a page of its own and splits.
 TEST(TextPrintTest, TextThatMayNotSplitIsPrintedWholeOnTheNextPage)
 {
     struct Case
@@ -319,10 +408,11 @@ TEST(TextPrintTest, TextThatMayNotSplitIsPrintedWholeOnTheNextPage)
             lines << QString("K%1").arg(i, 2, 10, QChar('0'));
         MvText* whole = LongText(run, lines.join('\n'), 20000);  // the first window ends at 22299
         whole->CanSplitPrint.value = false;
+        Follower(run, "AFTER", 20600);
 
         ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
         const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
-        EXPECT_EQ(TextsOf(printed), QStringList{"BEFORE"} + lines);
+        EXPECT_EQ(TextsOf(printed), QStringList{"BEFORE"} + lines + QStringList{"AFTER"});
         EXPECT_EQ(Overlaps(printed), QStringList());
         EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
         std::set<int> pages;
