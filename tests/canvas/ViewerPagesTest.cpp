@@ -1,5 +1,7 @@
 #include "CanvasTestSupport.h"
 
+#include "MvComplex.h"
+#include "MvObjectStream.h"
 #include "MvPageNumber.h"
 #include "MvScreenDevice.h"
 #include "MvShapes.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +50,74 @@ int DifferingPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
     return n;
+}
+
+MvText* LongText(MvQtRapObjects& objects, MvFontAttr* font, const QString& content, int top)
+{
+    auto text = std::make_unique<MvText>();
+    text->Localization.value = BandBody;
+    text->AppendRun(content, font, &objects, -1);
+    text->Pos.SetCoords(1000, top, 17000, top + 500);
+    text->CanResizeHeight.value = true;
+    text->CanMoveMoveableObjects.value = true;
+    MvText* raw = text.get();
+    objects.AddToBand(std::move(text));
+    return raw;
+}
+
+QString Words(const char* stem, int count, const char* separator)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(i);
+    return words.join(QLatin1String(separator));
+}
+
+// A run's report as the viewer holds it once laid out: a long text of lines
+// with a text below it, then a framed row whose text runs over two pages,
+// and a text below the row. Laid out on the canvas's metrics.
+void LongTextsReport(MvPaginorView& view)
+{
+    MvQtRapObjects& objects = *view.Objects();
+    MvFontAttr attr;
+    attr.FontName.value = QStringLiteral("DejaVu Sans");
+    attr.FontSize.value = 10;
+    MvFontAttr* font = &*objects.FindOrAddFont(attr, nullptr);
+    MvScreenDevice device(view);
+    QPainter painter(&device);
+    QBuffer unused;
+    unused.open(QIODevice::ReadOnly);
+    MvObjectStream stream(&unused, &objects, nullptr, &view.PageGeometry());
+
+    LongText(objects, font, Words("line", 120, "\n"), 2000);
+    MvText* afterLines = LongText(objects, font, QStringLiteral("AFTER-LINES"), 2600);
+    ASSERT_TRUE(objects.LayoutObjects(&stream, &painter));
+
+    // The row, as its repeat leaves it.
+    const int top = afterLines->Pos.b.value + 300;
+    auto row = std::make_unique<MvComplex>(QStringLiteral("row"));
+    row->Localization.value = BandBody;
+    row->Pos.SetCoords(1000, top, 17000, top + 1200);
+    row->CanResizeHeight.value = true;
+    row->IsExpanded = true;
+    row->ResetMembers();
+    auto frame = std::make_unique<MvFillRect>();
+    frame->Localization.value = BandBody;
+    frame->Pos.SetCoords(1000, top, 17000, top + 1100);
+    frame->BgdColor = MvColor(QColor(255, 255, 255), true);
+    frame->CanResizeHeight.value = true;
+    row->AddObject(std::move(frame));
+    auto member = std::make_unique<MvText>();
+    member->Localization.value = BandBody;
+    member->AppendRun(Words("word", 1200, " "), font, &objects, -1);
+    member->Pos.SetCoords(1500, top + 200, 16500, top + 1000);
+    member->CanResizeHeight.value = true;
+    row->AddObject(std::move(member));
+    ASSERT_TRUE(row->ApplyMembersLayout(&stream, &painter));
+    const int rowBottom = row->Pos.b.value;
+    objects.AddToBand(std::move(row));
+    LongText(objects, font, QStringLiteral("AFTER-ROW"), rowBottom + 100);
+    ASSERT_TRUE(objects.MeasureObjects(&painter, &view.PageGeometry()));
 }
 
 class ViewerPagesTest : public ::testing::Test
@@ -216,4 +287,63 @@ TEST_F(ViewerPagesTest, ContentsGrowWithThePages)
     view->viewport()->grab();
     ASSERT_EQ(ViewerPages(*view).PageCount(), 3);
     EXPECT_EQ(view->ContentsSize().height(), 3 * g.GetPaperHeight() + 120);
+}
+
+// Texts that continue on later pages, one of them in a repeating container:
+// a later paint replays each page as the first paint and the print pass drew
+// it, every page showing its own part of each text.
+TEST(ViewerPagesReplayTest, TextsOverSeveralPagesReplayAsThePrintPassDrewThem)
+{
+    GlobalsGuard globals;
+    auto tall = MakeViewerCanvas(1000, 6000);
+    tall->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+    MvViewerPagePainter::LayoutPageFrame(*tall);
+    LongTextsReport(*tall);
+    const QImage first = tall->viewport()->grab().toImage();
+    MvViewerPagePainter& pages = ViewerPages(*tall);
+    ASSERT_TRUE(pages.IsLaidOut());
+    const int count = pages.PageCount();
+    ASSERT_GE(count, 4);
+    const MvPageContext& g = tall->PageGeometry();
+    ASSERT_LT(count * (g.GetPaperHeight() + 30), 6000);
+    // The row and its text are drawn on more than one page.
+    std::set<int> rowPages;
+    for (const MvPagePlacement& p : pages.Placements())
+        if (p.object->GetType() == TypeCodeComplex)
+            rowPages.insert(p.page);
+    EXPECT_GE(rowPages.size(), 2u);
+
+    const QImage later = tall->viewport()->grab().toImage();
+    MvScreenDevice device(*tall->viewport());
+    QImage printed(tall->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    printed.fill(tall->viewport()->palette().color(QPalette::Window));
+    {
+        QPainter painter(&printed);
+        tall->PageGeometry().SetPageOffset(0, 0);
+        DrawPageSheet(painter, g.GetPageRect());
+        ASSERT_TRUE(tall->Objects()->PrintPages(&painter, &tall->PageGeometry()));
+    }
+    for (int page = 1; page <= count; ++page) {
+        EXPECT_EQ(DifferingPixels(PageInterior(first, g, page), PageInterior(later, g, page)), 0) << "page " << page;
+        EXPECT_EQ(DifferingPixels(PageInterior(printed, g, page), PageInterior(later, g, page)), 0) << "page " << page;
+    }
+    // Scrolled to one page at a time, last page first, each replays its own part.
+    auto view = MakeViewerCanvas(1000, 900);
+    view->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+    MvViewerPagePainter::LayoutPageFrame(*view);
+    LongTextsReport(*view);
+    view->viewport()->grab();
+    ASSERT_EQ(ViewerPages(*view).PageCount(), count);
+    for (int page = count; page >= 1; --page) {
+        view->verticalScrollBar()->setValue(g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10);
+        const int contentsY = view->ContentsY();
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
+        const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
+        ASSERT_FALSE(visible.isEmpty());
+        EXPECT_EQ(DifferingPixels(Rgb(shot.copy(visible)), Rgb(later.copy(visible.translated(0, contentsY)))), 0)
+            << "page " << page;
+    }
+    for (int page = 3; page <= count; ++page)
+        PageInterior(later, g, page).save(ShotPath(QStringLiteral("long-texts-page-%1.png").arg(page)));
 }
