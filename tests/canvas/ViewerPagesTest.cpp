@@ -52,6 +52,41 @@ int DifferingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// The viewport scrolled to just above a page's top.
+QImage ScrollToPage(MvPaginorView& view, int page)
+{
+    const MvPageContext& g = view.PageGeometry();
+    view.verticalScrollBar()->setValue(g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10);
+    return view.viewport()->grab().toImage();
+}
+
+// How many pixels of what the viewport shows of the page differ from the
+// same place in an image of all pages; -1 when it shows none of the page.
+int DifferingFromAllPages(MvPaginorView& view, const QImage& shot, int page, const QImage& all)
+{
+    const MvPageContext& g = view.PageGeometry();
+    const int contentsY = view.ContentsY();
+    const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
+    const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
+    if (visible.isEmpty())
+        return -1;
+    return DifferingPixels(Rgb(shot.copy(visible)), Rgb(all.copy(visible.translated(0, contentsY))));
+}
+
+// The print pass on an image of the viewport's size, with the viewer's frames.
+QImage PrintPassImage(MvPaginorView& view)
+{
+    QImage printed(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    printed.fill(view.viewport()->palette().color(QPalette::Window));
+    {
+        QPainter painter(&printed);
+        view.PageGeometry().SetPageOffset(0, 0);
+        DrawPageSheet(painter, view.PageGeometry().GetPageRect());
+        EXPECT_TRUE(view.Objects()->PrintPages(&painter, &view.PageGeometry()));
+    }
+    return printed;
+}
+
 MvText* LongText(MvQtRapObjects& objects, MvFontAttr* font, const QString& content, int top)
 {
     auto text = std::make_unique<MvText>();
@@ -162,15 +197,7 @@ TEST_F(ViewerPagesTest, InvoiceReplaysWhatItsFirstPaintAndThePrintPassDrew)
             << "page " << page;
 
     // The print pass on an image with the canvas's metrics and the viewer's frames.
-    MvScreenDevice device(*tall->viewport());
-    QImage printed(tall->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    printed.fill(tall->viewport()->palette().color(QPalette::Window));
-    {
-        QPainter painter(&printed);
-        tall->PageGeometry().SetPageOffset(0, 0);
-        DrawPageSheet(painter, tg.GetPageRect());
-        ASSERT_TRUE(tall->Objects()->PrintPages(&painter, &tall->PageGeometry()));
-    }
+    const QImage printed = PrintPassImage(*tall);
     for (int page = 1; page <= count; ++page)
         EXPECT_EQ(DifferingPixels(PageInterior(printed, tg, page), PageInterior(later, tg, page)), 0)
             << "page " << page;
@@ -213,16 +240,8 @@ TEST_F(ViewerPagesTest, EachPageScrolledIntoViewShowsItsOwnPart)
 
     QImage previousFooter;
     for (int page = 1; page <= count; ++page) {
-        const int y = g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10;
-        view->verticalScrollBar()->setValue(y);
-        const int contentsY = view->ContentsY();
-        const QImage shot = view->viewport()->grab().toImage();
-        // Only what the viewport shows of the page.
-        const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
-        const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
-        ASSERT_FALSE(visible.isEmpty());
-        EXPECT_EQ(DifferingPixels(Rgb(shot.copy(visible)), Rgb(all.copy(visible.translated(0, contentsY)))), 0)
-            << "page " << page;
+        const QImage shot = ScrollToPage(*view, page);
+        EXPECT_EQ(DifferingFromAllPages(*view, shot, page, all), 0) << "page " << page;
         if (page <= 2)
             shot.save(ShotPath(QStringLiteral("invoice-page-%1.png").arg(page)));
 
@@ -314,15 +333,7 @@ TEST(ViewerPagesReplayTest, TextsOverSeveralPagesReplayAsThePrintPassDrewThem)
     EXPECT_GE(rowPages.size(), 2u);
 
     const QImage later = tall->viewport()->grab().toImage();
-    MvScreenDevice device(*tall->viewport());
-    QImage printed(tall->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    printed.fill(tall->viewport()->palette().color(QPalette::Window));
-    {
-        QPainter painter(&printed);
-        tall->PageGeometry().SetPageOffset(0, 0);
-        DrawPageSheet(painter, g.GetPageRect());
-        ASSERT_TRUE(tall->Objects()->PrintPages(&painter, &tall->PageGeometry()));
-    }
+    const QImage printed = PrintPassImage(*tall);
     for (int page = 1; page <= count; ++page) {
         EXPECT_EQ(DifferingPixels(PageInterior(first, g, page), PageInterior(later, g, page)), 0) << "page " << page;
         EXPECT_EQ(DifferingPixels(PageInterior(printed, g, page), PageInterior(later, g, page)), 0) << "page " << page;
@@ -334,16 +345,8 @@ TEST(ViewerPagesReplayTest, TextsOverSeveralPagesReplayAsThePrintPassDrewThem)
     LongTextsReport(*view);
     view->viewport()->grab();
     ASSERT_EQ(ViewerPages(*view).PageCount(), count);
-    for (int page = count; page >= 1; --page) {
-        view->verticalScrollBar()->setValue(g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10);
-        const int contentsY = view->ContentsY();
-        const QImage shot = view->viewport()->grab().toImage();
-        const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
-        const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
-        ASSERT_FALSE(visible.isEmpty());
-        EXPECT_EQ(DifferingPixels(Rgb(shot.copy(visible)), Rgb(later.copy(visible.translated(0, contentsY)))), 0)
-            << "page " << page;
-    }
+    for (int page = count; page >= 1; --page)
+        EXPECT_EQ(DifferingFromAllPages(*view, ScrollToPage(*view, page), page, later), 0) << "page " << page;
     for (int page = 3; page <= count; ++page)
         PageInterior(later, g, page).save(ShotPath(QStringLiteral("long-texts-page-%1.png").arg(page)));
 }

@@ -56,15 +56,34 @@ MvText* Text(MvQtRapObjects& objects, MvFontAttr* font, int band, const QString&
     return text;
 }
 
+// The font of the reports' texts.
+MvFontAttr* TextFont(MvQtRapObjects& objects)
+{
+    MvFontAttr font;
+    font.FontName.value = QStringLiteral("DejaVu Sans");
+    font.FontSize.value = 10;
+    return &*objects.FindOrAddFont(font, nullptr);
+}
+
+QByteArray WrittenReport(MvQtRapObjects& objects)
+{
+    MvRaport report(&objects, QString(), QString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, &objects, &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    EXPECT_TRUE(report.Write(stream));
+    return bytes;
+}
+
 // The designed report: a page number in the footer, a container of two
 // bound texts per row in the body, and a closing text below it.
 QByteArray DesignedReport()
 {
     MvQtRapObjects objects;
-    MvFontAttr font;
-    font.FontName.value = QStringLiteral("DejaVu Sans");
-    font.FontSize.value = 10;
-    MvFontAttr* entry = &*objects.FindOrAddFont(font, nullptr);
+    MvFontAttr* entry = TextFont(objects);
 
     auto* pageNumber = new MvPageNumber;
     pageNumber->Localization.value = BandFooter;
@@ -82,112 +101,12 @@ QByteArray DesignedReport()
         objects.AppendObject(Owned(member));
     }
     objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 700, 8000, 1200)));
-
-    MvRaport report(&objects, QString(), QString());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, &objects, &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    EXPECT_TRUE(report.Write(stream));
-    return bytes;
+    return WrittenReport(objects);
 }
 
 QString Numbered(const char* word, int n)
 {
     return QLatin1String(word) + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-}
-
-MvData* Table()
-{
-    auto* table = new MvTable;
-    table->SetName(QStringLiteral("rows"));
-    for (int i = 1; i <= kRows; ++i) {
-        auto* row = new MvDataRow;
-        for (auto [ref, word] : {std::pair{kRowRef, "Row"}, std::pair{kValueRef, "Val"}}) {
-            auto* value = new MvString(Numbered(word, i));
-            value->SetRef(ref);
-            row->AppendChild(value);
-        }
-        bool del = true;
-        table->SetMember(row, nullptr, &del);
-    }
-    auto* data = new MvData;
-    data->AppendChild(table);
-    return data;
-}
-
-QByteArray WrittenReport(MvQtRapObjects& objects)
-{
-    MvRaport report(&objects, QString(), QString());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, &objects, &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    EXPECT_TRUE(report.Write(stream));
-    return bytes;
-}
-
-// Rows framed by a rectangle around a label and a text that grows with its
-// value, each pushing the next; a closing text below them.
-QByteArray FramedRowsReport()
-{
-    MvQtRapObjects objects;
-    MvFontAttr font;
-    font.FontName.value = QStringLiteral("DejaVu Sans");
-    font.FontSize.value = 10;
-    MvFontAttr* entry = &*objects.FindOrAddFont(font, nullptr);
-
-    auto* rows = new MvComplex(QStringLiteral("rows"));
-    rows->Pos.SetCoords(0, 0, 16000, 1400);
-    rows->CanResizeHeight.value = true;
-    objects.AppendObject(Owned(rows));
-    auto* frame = new MvFillRect;
-    frame->Pos.SetCoords(0, 0, 16000, 1300);
-    frame->BgdColor = MvColor(QColor(255, 255, 255), true);
-    frame->Thickness.value = 30;
-    frame->CanResizeHeight.value = true;
-    MvText* label = Text(objects, entry, BandBody, QStringLiteral("RowN"), kRowRef, 1000, 100, 15500, 600);
-    MvText* value = Text(objects, entry, BandBody, QStringLiteral("Value"), kValueRef, 1000, 700, 15500, 1200);
-    value->CanResizeHeight.value = true;
-    for (MvRapObject* member : std::initializer_list<MvRapObject*>{frame, label, value}) {
-        member->ComplexParent.value = QStringLiteral("rows");
-        objects.AppendObject(Owned(member));
-    }
-    objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 1500, 8000, 2000)));
-    return WrittenReport(objects);
-}
-
-// The report read for execution with the data, laid out and printed the way
-// the print run does it.
-void PrintReport(QByteArray file, MvData* data, const QString& pdf)
-{
-    qputenv("PAGINOR_PRINT_TO_PDF", pdf.toLocal8Bit());
-    MvRaport report{QString(), QString()};
-    report.AttachObjects(std::make_unique<MvQtRapObjects>());
-    report.SetExecuteOnLoad(1);
-    report.GetReceivedData().Add(data);
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::ReadOnly);
-    MvPageContext context;
-    MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
-    MvFileHeader header;
-    header.Read(*stream.GetDataStream());
-    ASSERT_TRUE(header.IsValid());
-    ASSERT_TRUE(report.ReadBinary(stream));
-    QPrinter printer(QPrinter::HighResolution);
-    g_Printer = &printer;
-    SetupPrinterAndPage(&printer, report.Paper, 1, 1, &context);
-    QPainter painter(&printer);
-    EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
-    report.GetObjects()->KeepComplexesTogether(&painter, &context);
-    EXPECT_TRUE(report.GetObjects()->PrintPages(&painter, &context));
-    painter.end();
-    g_Printer = nullptr;
-    qunsetenv("PAGINOR_PRINT_TO_PDF");
 }
 
 MvData* RowsOf(const std::vector<std::pair<QString, QString>>& values)
@@ -209,6 +128,70 @@ MvData* RowsOf(const std::vector<std::pair<QString, QString>>& values)
     return data;
 }
 
+MvData* Table()
+{
+    std::vector<std::pair<QString, QString>> values;
+    for (int i = 1; i <= kRows; ++i)
+        values.push_back({Numbered("Row", i), Numbered("Val", i)});
+    return RowsOf(values);
+}
+
+// Rows framed by a rectangle around a label and a text that grows with its
+// value, each pushing the next; a closing text below them.
+QByteArray FramedRowsReport()
+{
+    MvQtRapObjects objects;
+    MvFontAttr* entry = TextFont(objects);
+
+    auto* rows = new MvComplex(QStringLiteral("rows"));
+    rows->Pos.SetCoords(0, 0, 16000, 1400);
+    rows->CanResizeHeight.value = true;
+    objects.AppendObject(Owned(rows));
+    auto* frame = new MvFillRect;
+    frame->Pos.SetCoords(0, 0, 16000, 1300);
+    frame->BgdColor = MvColor(QColor(255, 255, 255), true);
+    frame->Thickness.value = 30;
+    frame->CanResizeHeight.value = true;
+    MvText* label = Text(objects, entry, BandBody, QStringLiteral("RowN"), kRowRef, 1000, 100, 15500, 600);
+    MvText* value = Text(objects, entry, BandBody, QStringLiteral("Value"), kValueRef, 1000, 700, 15500, 1200);
+    value->CanResizeHeight.value = true;
+    for (MvRapObject* member : std::initializer_list<MvRapObject*>{frame, label, value}) {
+        member->ComplexParent.value = QStringLiteral("rows");
+        objects.AppendObject(Owned(member));
+    }
+    objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 1500, 8000, 2000)));
+    return WrittenReport(objects);
+}
+
+// The report read for execution with the data; the print run: set-up, layout
+// on the printer's painter, rows kept together, print pass.
+void PrintReport(QByteArray file, MvData* data, const QString& pdf)
+{
+    MvRaport report{QString(), QString()};
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    report.SetExecuteOnLoad(1);
+    report.GetReceivedData().Add(data);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    MvPageContext context;
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    ASSERT_TRUE(header.IsValid());
+    ASSERT_TRUE(report.ReadBinary(stream));
+    qputenv("PAGINOR_PRINT_TO_PDF", pdf.toLocal8Bit());
+    QPrinter printer(QPrinter::HighResolution);
+    g_Printer = &printer;
+    SetupPrinterAndPage(&printer, report.Paper, 1, 1, &context);
+    QPainter painter(&printer);
+    EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+    report.GetObjects()->KeepComplexesTogether(&painter, &context);
+    EXPECT_TRUE(report.GetObjects()->PrintPages(&painter, &context));
+    painter.end();
+    g_Printer = nullptr;
+    qunsetenv("PAGINOR_PRINT_TO_PDF");
+}
+
 }  // namespace
 
 TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
@@ -216,34 +199,7 @@ TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("rows.pdf");
-    qputenv("PAGINOR_PRINT_TO_PDF", pdf.toLocal8Bit());
-
-    QByteArray file = DesignedReport();
-    MvRaport report{QString(), QString()};
-    report.AttachObjects(std::make_unique<MvQtRapObjects>());
-    report.SetExecuteOnLoad(1);
-    report.GetReceivedData().Add(Table());
-    {
-        QBuffer buffer(&file);
-        buffer.open(QIODevice::ReadOnly);
-        MvPageContext context;
-        MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
-        MvFileHeader header;
-        header.Read(*stream.GetDataStream());
-        ASSERT_TRUE(header.IsValid());
-        ASSERT_TRUE(report.ReadBinary(stream));
-
-        // The print run: set-up, layout on the printer's painter, print pass.
-        QPrinter printer(QPrinter::HighResolution);
-        g_Printer = &printer;
-        SetupPrinterAndPage(&printer, report.Paper, 1, 1, &context);
-        QPainter painter(&printer);
-        EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
-        EXPECT_TRUE(report.GetObjects()->PrintPages(&painter, &context));
-        painter.end();
-        g_Printer = nullptr;
-    }
-    qunsetenv("PAGINOR_PRINT_TO_PDF");
+    PrintReport(DesignedReport(), Table(), pdf);
 
     const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {pdf}));
     ASSERT_TRUE(pages.hasMatch());
