@@ -2,6 +2,7 @@
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
 #include "MvExeAttr.h"
+#include "MvIndentedXml.h"
 #include "MvPdfText.h"
 #include "MvPrivateCups.h"
 #include "MvReportProgramRun.h"
@@ -141,6 +142,69 @@ TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "   ");
     EXPECT_TRUE(MvPdfPageText(Pdf(), 1).contains("Pushed through the pipe"));
+}
+
+// Data documents as XML writers lay them out print what the compact ones
+// print: from the data file, from standard input and as a script's answer.
+TEST_F(MvExeProgram, IndentedDocumentsPrintTheWordsOfCompactOnes)
+{
+    const auto copied = [&](const QString& example, const QString& folder) {
+        const QString to = m_Dir.filePath(folder + "/" + example + ".mvr");
+        EXPECT_TRUE(QDir().mkpath(m_Dir.filePath(folder)));
+        EXPECT_TRUE(QFile::copy(Examples + "/" + example + "/reports/" + example + ".mvr", to));
+        return to;
+    };
+    const auto write = [](const QString& path, const QString& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    // The words of each page and the answer on standard output.
+    const auto printed = [&](const QString& report, const QByteArray& input) {
+        QFile::remove(Pdf());
+        const ProgramRun run = Start({report}, input);
+        EXPECT_EQ(run.exitCode, 0) << report.toStdString();
+        return std::make_pair(MvPdfWords(Pdf()), run.out);
+    };
+
+    // Mode 1: the invoice's data file.
+    const QString invoice = copied("invoice", "file");
+    const QString invoiceData = QString::fromUtf8(ReadAll(Examples + "/invoice/reports/invoice.xml"));
+    const QString dataFile = m_Dir.filePath("file/invoice.xml");
+    write(dataFile, invoiceData);
+    const auto compactFile = printed(invoice, {});
+    ASSERT_GE(compactFile.first.size(), 3u);
+    EXPECT_TRUE(compactFile.first[0].join(' ').contains("Ada Lovelace Engines Ltd."));
+    write(dataFile, IndentedXml(invoiceData, 2));
+    EXPECT_EQ(printed(invoice, {}), compactFile) << "indented data file";
+    write(dataFile, IndentedXml(invoiceData, -1, "\r\n"));
+    EXPECT_EQ(printed(invoice, {}), compactFile) << "data file indented with tabs and CR LF";
+
+    // Mode 0: a document on standard input.
+    const QString pushdemo = copied("pushdemo", "pipe");
+    const QString pushed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData><text><string>Pushed through the pipe"
+                           "</string></text><other><string>not bound</string></other></MvData></o>";
+    const auto compactPipe = printed(pushdemo, pushed.toUtf8());
+    ASSERT_EQ(compactPipe.first.size(), 1u);
+    EXPECT_TRUE(compactPipe.first[0].join(' ').contains("Pushed through the pipe"));
+    EXPECT_EQ(printed(pushdemo, IndentedXml(pushed, 4).toUtf8()), compactPipe) << "indented standard input";
+
+    // A script's answer, beside a colour from standard input.
+    const QString scriptDemo = copied("pushscriptdemo", "script");
+    const QString script = m_Dir.filePath("script/pushscriptdemo.pl");
+    const QString answer = "<o><MvData><ScriptTxt><string>Caption of the script</string></ScriptTxt></MvData></o>";
+    const QByteArray colour = "<o><MvData><AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int>"
+                              "</r></MvQColor></AppColor></MvData></o>";
+    const auto answering = [&](const QString& reply) {
+        write(script, "binmode STDIN; binmode STDOUT; local $/; my $in = <STDIN>;\nprint '" + reply + "<;>';\n");
+    };
+    answering(answer);
+    const auto compactAnswer = printed(scriptDemo, colour);
+    ASSERT_EQ(compactAnswer.first.size(), 1u);
+    EXPECT_TRUE(compactAnswer.first[0].join(' ').contains("Caption of the script"));
+    answering(IndentedXml(answer, 2));
+    EXPECT_EQ(printed(scriptDemo, IndentedXml(QString::fromUtf8(colour), 2).toUtf8()), compactAnswer)
+        << "indented script answer";
 }
 
 TEST_F(MvExeProgram, PipeModeReportFromATerminalEndsAtOnce)
