@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "MvComplex.h"
+#include "MvFontLists.h"
 #include "MvImage.h"
 #include "MvObjectAttr.h"
 #include "MvPageNumber.h"
@@ -449,7 +450,7 @@ TEST_F(ObjectAttributes, TextPageShowsTheFontColourInTheColourGroup)
 
 TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
 {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = FontFamilies();
     ASSERT_GE(families.size(), 2);
     MvFontAttr* font = Font(families[0]);
     MvText* text = AddText(QStringLiteral("Dear customer"), font);
@@ -464,9 +465,7 @@ TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
     EXPECT_EQ(name->currentText(), families[0]);
     EXPECT_EQ(name->count(), families.size());
     EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlAlign_MvText")->currentText(), QStringLiteral("Right"));
-    EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlFontSize_MvText")->currentText(),
-              QFontDatabase::pointSizes(families[0]).contains(10) ? QStringLiteral("10")
-                                                                  : QString::number(QFontDatabase::pointSizes(families[0]).value(0)));
+    EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlFontSize_MvText")->currentText(), QStringLiteral("10"));
     Choose(name, 1);
     TypeInto(Edit(*dialog, "m_pCtrlLineSpacing_MvText"), QStringLiteral("15"));
     Ok(*dialog);
@@ -480,10 +479,11 @@ TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
     EXPECT_FALSE(text->IsMeasured);
 }
 
-// Without in-place editing the font goes into the font table and no atom takes it.
+// Without in-place editing no atom takes the font, and the font table that
+// the file stores stays as it was.
 TEST_F(ObjectAttributes, TextPageWithoutEditingChangesNoAtom)
 {
-    g_FontName = QFontDatabase::families().value(0);
+    g_FontName = FontFamilies().value(0);
     MvFontAttr* font = Font(QStringLiteral("NoSuchFamily"));
     MvText* text = AddText(QStringLiteral("Dear customer"), font);
     const size_t fonts = m_Canvas.Objects().Fonts().size();
@@ -492,7 +492,7 @@ TEST_F(ObjectAttributes, TextPageWithoutEditingChangesNoAtom)
     Ok(*dialog);
     for (const MvTxtAtom& atom : text->Atoms)
         EXPECT_EQ(atom.FontEntry, font);
-    EXPECT_EQ(m_Canvas.Objects().Fonts().size(), fonts + 1);
+    EXPECT_EQ(m_Canvas.Objects().Fonts().size(), fonts);
     EXPECT_FALSE(g_Modified);
 }
 
