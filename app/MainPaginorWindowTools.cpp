@@ -180,7 +180,7 @@ void MainPaginorWindow::FillFontSizes()
     const QList<int> sizes = FontPointSizes(g_FontName, g_FontStyle);
     if (sizes.isEmpty()) {
         // As the style: a size of nothing listed would type nothing.
-        ShowFontChoice(m_oFontSize, FontSizeText(g_FontSize));
+        ShowFontSizeChoice(m_oFontSize, g_FontSize);
         return;
     }
     m_oFontSize->addItems(FontSizeTexts(sizes));
@@ -201,7 +201,7 @@ void MainPaginorWindow::SyncFontCombos()
     ShowFontChoice(m_oFontStyle, g_FontStyle);
     m_oFontSize->clear();
     m_oFontSize->addItems(FontSizeTexts(FontPointSizes(g_FontName, g_FontStyle)));
-    ShowFontChoice(m_oFontSize, FontSizeText(g_FontSize));
+    ShowFontSizeChoice(m_oFontSize, g_FontSize);
 }
 
 void MainPaginorWindow::FontColor()

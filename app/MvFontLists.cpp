@@ -133,7 +133,9 @@ QStringList FontSizeTexts(const QList<int>& sizes)
     return texts;
 }
 
-void ShowFontChoice(QComboBox* combo, const QString& value)
+namespace {
+
+void ShowChoice(QComboBox* combo, const QString& value, bool marked)
 {
     int index = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
     // One added value at a time: the one shown before goes.
@@ -145,13 +147,23 @@ void ShowFontChoice(QComboBox* combo, const QString& value)
         }
     }
     if (index < 0) {
-        combo->insertItem(0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), value);
-        combo->setItemData(0, true, kUnlistedRole);
-        combo->setItemData(0, QStringLiteral("Not installed here: drawn with a substitute font"), Qt::ToolTipRole);
         index = 0;
+        combo->insertItem(index, value);
+        combo->setItemData(index, true, kUnlistedRole);
+        if (marked) {
+            combo->setItemIcon(index, QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            combo->setItemData(index, QStringLiteral("Not installed here: drawn with a substitute font"),
+                               Qt::ToolTipRole);
+        }
     }
     combo->setCurrentIndex(index);
 }
+
+}  // namespace
+
+void ShowFontChoice(QComboBox* combo, const QString& value) { ShowChoice(combo, value, true); }
+
+void ShowFontSizeChoice(QComboBox* combo, int points) { ShowChoice(combo, FontSizeText(points), false); }
 
 bool IsUnlistedFontChoice(const QComboBox* combo, int index)
 {

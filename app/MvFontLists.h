@@ -29,10 +29,12 @@ QList<int> FontPointSizes(const QString& family, const QString& style);
 QString FontSizeText(int points);
 QStringList FontSizeTexts(const QList<int>& sizes);
 
-// Makes the item equal to the value current. A value the list does not hold
-// (a font of a report made elsewhere) is added at the top as it is, marked
-// as not installed, so the combo's text stays the stored value; at most one
-// such item is kept in a combo.
+// Makes the item equal to the value current. A family or style the list does
+// not hold (a font of a report made elsewhere) is added at the top as it is,
+// marked as not installed, so the combo's text stays the stored value; at
+// most one such item is kept in a combo.
 void ShowFontChoice(QComboBox* combo, const QString& value);
+// The same for a size, added without the mark: any size can be drawn.
+void ShowFontSizeChoice(QComboBox* combo, int points);
 // Whether the item is such an added value.
 bool IsUnlistedFontChoice(const QComboBox* combo, int index);

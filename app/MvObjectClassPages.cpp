@@ -37,6 +37,12 @@ QComboBox* AddPenStyles(QFormLayout* form, const char* name, QWidget* parent)
 
 QString Number(int value) { return QString::number(value); }
 
+bool SameColor(const MvColor& a, const MvColor& b)
+{
+    return a.Color.r.value == b.Color.r.value && a.Color.g.value == b.Color.g.value
+           && a.Color.b.value == b.Color.b.value && a.IsTransparent.value == b.IsTransparent.value;
+}
+
 }  // namespace
 
 MvClassPage* MakeClassPage(MvRapObject& object, MvPaginorView* view, QWidget* parent)
@@ -281,13 +287,15 @@ void MvTextPage::FillTextPage(MvText& text)
     m_pCtrlFontStyle_MvText->addItems(FontStyles(family));
     ShowFontChoice(m_pCtrlFontStyle_MvText, style);
     m_pCtrlFontSize_MvText->addItems(FontSizeTexts(FontPointSizes(family)));
-    ShowFontChoice(m_pCtrlFontSize_MvText, FontSizeText(size));
+    ShowFontSizeChoice(m_pCtrlFontSize_MvText, size);
 
-    // The "Report object" page shows and writes the font colour in the
-    // object's Color; only the colour is set, so a binding of it stays.
-    text.Color.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
+    // The "Report object" page shows and writes the font colour in place of
+    // the text's Color; opening the page changes nothing.
+    m_oFontColor = text.Color;
+    m_oFontColor.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
     if (edited)
-        text.Color.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
+        m_oFontColor.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
+    m_oFontColorShown = m_oFontColor;
 }
 
 bool MvTextPage::ApplyText(MvText& text)
@@ -296,6 +304,14 @@ bool MvTextPage::ApplyText(MvText& text)
     WriteIfChanged(text.Rotation, WholeTextInt(m_pCtrlRotation_MvText->text()));
     WriteIfChanged(text.LineSpacing, WholeTextInt(m_pCtrlLineSpacing_MvText->text()));
     m_pBackground->Write(text.BgdColor);
+
+    // A colour the user changed is the text's Color too; only the colour is
+    // set, so a binding of it stays.
+    if (!SameColor(m_oFontColor, m_oFontColorShown)) {
+        text.Color.Color.SetRgb(m_oFontColor.Color.r.value, m_oFontColor.Color.g.value, m_oFontColor.Color.b.value);
+        text.Color.IsTransparent.value = m_oFontColor.IsTransparent.value;
+        m_oFontColorShown = m_oFontColor;
+    }
 
     // Only the atom being edited takes the font; without one the fields
     // change nothing, not even the font table that the file stores.
@@ -308,7 +324,7 @@ bool MvTextPage::ApplyText(MvText& text)
         font.FontName.value = m_pCtrlFontName_MvText->currentText();
         font.FontStyle.value = m_pCtrlFontStyle_MvText->currentText();
         font.FontSize.value = WholeTextInt(m_pCtrlFontSize_MvText->currentText());
-        font.Color.SetRgb(text.Color.Color.r.value, text.Color.Color.g.value, text.Color.Color.b.value);
+        font.Color.SetRgb(m_oFontColor.Color.r.value, m_oFontColor.Color.g.value, m_oFontColor.Color.b.value);
         MvFontAttr* entry = &*objects->FindOrAddFont(font, nullptr);
         if (atom->FontEntry != entry) {
             atom->FontEntry = entry;
