@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 
 namespace {

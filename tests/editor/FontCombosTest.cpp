@@ -247,3 +247,40 @@ TEST_F(FontCombos, UntouchedObjectDialogsOfTheInvoiceChangeNoByte)
     Press(Qt::Key_S);
     EXPECT_EQ(ReadFile(path), original);
 }
+
+// A family that Qt lists per foundry ("Name [Foundry]") is chosen and saved
+// by its name alone, the name other machines know it by.
+TEST_F(FontCombos, FamilyOfSeveralFoundriesIsSavedByItsNameAlone)
+{
+    QString listed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.endsWith(QLatin1Char(']')) && listed.isEmpty())
+            listed = family;
+    }
+    if (listed.isEmpty())
+        GTEST_SKIP() << "no family of this machine's font database is listed per foundry";
+    const QString name = listed.left(listed.lastIndexOf(QLatin1String(" [")));
+
+    MainPaginorWindow& w = Window();
+    MvText* text = AddText(QRect(1000, 1000, 9000, 900), QStringLiteral("Invoice"),
+                           MakeFont(QStringLiteral("Helvetica"), 14, QStringLiteral("Bold")));
+    EditAt(*text);
+    const int index = w.m_oFontName->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    EXPECT_EQ(w.m_oFontName->findText(listed), -1);
+    ChooseItem(w.m_oFontName, index);
+    EXPECT_EQ(g_FontName, name);
+    TypeOnCanvas(QStringLiteral("Z"));
+
+    const QString path = Path("foundry.mvr");
+    Window().SetReportPath(path);
+    Press(Qt::Key_S);
+    StoredReport stored(path);
+    ASSERT_TRUE(stored.read);
+    QStringList names;
+    for (const MvFontAttr& font : stored.report.GetObjects()->Fonts())
+        names << font.FontName.value;
+    EXPECT_TRUE(names.contains(name)) << names.join(QStringLiteral(", ")).toStdString();
+    for (const QString& stored : names)
+        EXPECT_FALSE(stored.endsWith(QLatin1Char(']'))) << stored.toStdString();
+}
