@@ -5,6 +5,7 @@
 #include "MvPipe.h"
 #include "MvSystemError.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -108,10 +109,20 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
 bool MvCommunication::CreateEvent()
 {
     m_hEvent = std::make_unique<MvNamedEvent>();
-    if (m_hEvent->Open(m_oEventName))
+    // A parent makes its pair's event new; a child only opens the one its
+    // parent made. Nothing there, or only another user's, means nobody waits
+    // for this child's signal (a shell pipe, or a parent that gave up and
+    // removed the name): the child then shakes no hands, and never makes a
+    // name that no one would remove.
+    if (m_bChildSide ? m_hEvent->OpenExisting(m_oEventName) : m_hEvent->Create(m_oEventName))
         return true;
-    SetError(QStringLiteral("Can't create event."), errno);
+    const int error = errno;
     m_hEvent.reset();
+    if (m_bChildSide && (error == ENOENT || error == EACCES)) {
+        m_bUseEvent = false;
+        return true;
+    }
+    SetError(QStringLiteral("Can't create event."), error);
     return false;
 }
 
@@ -169,10 +180,16 @@ QString MvCommunication::PairEventName()
     // The random part keeps apart two copies of this code in one process
     // (the engine's and the bridge's), whose counters both start at zero.
     static std::atomic<unsigned> s_Pairs = 0;
-    return EventName() + QStringLiteral("_%1_%2_%3")
+    const QString pair = QStringLiteral("_%1_%2_%3")
                              .arg(getpid())
                              .arg(++s_Pairs)
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // A long $PAGINOR_EVENT_NAME is cut so that the pair's name stays a
+    // name the system takes.
+    QString base = EventName();
+    while (!base.isEmpty() && QFile::encodeName(base + pair).size() > MvNamedEvent::MaxNameBytes)
+        base.chop(base.size() > 1 && base.at(base.size() - 2).isHighSurrogate() ? 2 : 1);
+    return base + pair;
 }
 
 void MvCommunication::RemoveEventName()

@@ -30,7 +30,8 @@ public:
     static const char* const EmptyDocument;
 
     // Child side on standard input and output; with the event it opens the
-    // handshake event that its parent created.
+    // handshake event that its parent created. When there is none of this
+    // user's, nobody waits for the child's signal and it gives none.
     explicit MvCommunication(bool useEvent);
     // Parent side for a script interpreter: hidden, no event.
     MvCommunication(int readMode, const QString& program, const QString& argument);
@@ -70,7 +71,8 @@ public:
     // A new event name for one parent and child pair: EventName() with this
     // process's id, a number and a random part. The parent hands it to its
     // child in $PAGINOR_EVENT_NAME, so that pairs running side by side never
-    // take each other's signals, and removes it once the child has signalled.
+    // take each other's signals, and removes it once the child has signalled
+    // or the wait has given up. It stays within MvNamedEvent::MaxNameBytes.
     static QString PairEventName();
     // The name of this channel's event; empty without one.
     const QString& GetEventName() const { return m_oEventName; }
