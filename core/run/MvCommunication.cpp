@@ -1,6 +1,7 @@
 #include "MvCommunication.h"
 
 #include "MvChildProcess.h"
+#include "MvCommandWords.h"
 #include "MvNamedEvent.h"
 #include "MvPipe.h"
 #include "MvSystemError.h"
@@ -43,14 +44,19 @@ MvCommunication::MvCommunication(bool useEvent)
 }
 
 MvCommunication::MvCommunication(int readMode, const QString& program, const QString& argument)
+    : MvCommunication(readMode, QStringList{program}, argument)
 {
-    Connect(readMode, program, argument, false, false);
+}
+
+MvCommunication::MvCommunication(int readMode, const QStringList& command, const QString& argument)
+{
+    Connect(readMode, command, argument, false, false);
 }
 
 MvCommunication::MvCommunication(const QString& program, const QString& argument, bool showWindow,
                                  bool useEvent)
 {
-    Connect(0, program, argument, showWindow, useEvent);
+    Connect(0, QStringList{program}, argument, showWindow, useEvent);
 }
 
 MvCommunication::~MvCommunication()
@@ -65,7 +71,7 @@ MvCommunication::~MvCommunication()
     m_hProcess.reset();
 }
 
-void MvCommunication::Connect(int readMode, const QString& program, const QString& argument, bool showWindow,
+void MvCommunication::Connect(int readMode, const QStringList& command, const QString& argument, bool showWindow,
                               bool useEvent)
 {
     m_nReadMode = readMode;
@@ -75,7 +81,8 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
     m_bHeaderWritten = false;
     m_pReadBuffer.reset(new char[ReadChunkSize]);
     // For log texts only: the child gets a vector, never a line to parse.
-    m_oCommandLine = program + QStringLiteral(" \"") + argument + QLatin1Char('"');
+    // The program and its options read as a shell would split them again.
+    m_oCommandLine = MvCommandWords::Join(command) + QStringLiteral(" \"") + argument + QLatin1Char('"');
 
     int childOutRead = -1, childOutWrite = -1; // the child's standard output, to us
     int childInRead = -1, childInWrite = -1;   // our data, to the child's standard input
@@ -95,7 +102,9 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
         m_hRead = childOutRead;
         m_hWrite = childInWrite;
         childOutRead = childInWrite = -1;
-        StartChild(program, argument, childInRead, childOutWrite);
+        // No program at all is started as the empty name, which no system finds.
+        StartChild((command.isEmpty() ? QStringList{QString()} : command) + QStringList{argument}, childInRead,
+                   childOutWrite);
     } catch (const std::exception&) {
         SetError(QStringLiteral("Can't establish connection."), errno);
     }
@@ -126,7 +135,7 @@ bool MvCommunication::CreateEvent()
     return false;
 }
 
-void MvCommunication::StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd)
+void MvCommunication::StartChild(const QStringList& arguments, int stdinFd, int stdoutFd)
 {
     if (!m_oError.isEmpty())
         return;
@@ -135,7 +144,7 @@ void MvCommunication::StartChild(const QString& program, const QString& argument
         QStringList environment;
         if (m_bUseEvent)
             environment << QStringLiteral("PAGINOR_EVENT_NAME=") + m_oEventName;
-        const int error = process->Start(QStringList{program, argument}, stdinFd, stdoutFd,
+        const int error = process->Start(arguments, stdinFd, stdoutFd,
                                          MvChildProcess::StdErr::Null, environment);
         if (error) {
             SetError(QStringLiteral("CreateProcess"), error);

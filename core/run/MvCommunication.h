@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     explicit MvCommunication(bool useEvent);
     // Parent side for a script interpreter: hidden, no event.
     MvCommunication(int readMode, const QString& program, const QString& argument);
+    // The same for a program with options before the argument: command is
+    // the program and its options, one word each.
+    MvCommunication(int readMode, const QStringList& command, const QString& argument);
     // Parent side for a report program.
     MvCommunication(const QString& program, const QString& argument, bool showWindow, bool useEvent);
     MvCommunication(const MvCommunication&) = delete;
@@ -78,9 +82,9 @@ public:
     const QString& GetEventName() const { return m_oEventName; }
 
 private:
-    void Connect(int readMode, const QString& program, const QString& argument, bool showWindow, bool useEvent);
+    void Connect(int readMode, const QStringList& command, const QString& argument, bool showWindow, bool useEvent);
     bool CreateEvent();
-    void StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd);
+    void StartChild(const QStringList& arguments, int stdinFd, int stdoutFd);
     void SetError(const QString& what, int code);
     bool ReadChunk(QByteArray& chunk, bool& end);
     bool ReadToEnd(const PieceSink& accept);

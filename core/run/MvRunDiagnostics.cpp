@@ -34,12 +34,15 @@ QString CommandLinePart(const QString& format, const MvCommunication& channel)
     return format.arg(channel.GetCommandLine());
 }
 
+const QString ScriptCreationPrefix =
+    QStringLiteral("Error occurred during creation of pipe between script engine and mv... application. \n");
+const QString StartedCommandFormat = QStringLiteral("Trying to create process using command: %1 \n");
+
 QString CreationPrefix(const MvCommunication& channel)
 {
     return channel.IsChildSide()
                ? QStringLiteral("Error occurred during creation of pipe between client and mv... application. \n")
-               : QStringLiteral(
-                   "Error occurred during creation of pipe between script engine and mv... application. \n");
+               : ScriptCreationPrefix;
 }
 
 QString ClosingPrefix(const MvCommunication& channel)
@@ -60,7 +63,7 @@ QString StartedCommand(const MvCommunication& channel)
 {
     if (channel.GetCommandLine().isEmpty())
         return QString();
-    return CommandLinePart(QStringLiteral("Trying to create process using command: %1 \n"), channel);
+    return CommandLinePart(StartedCommandFormat, channel);
 }
 
 const QString ProcessEventText =
@@ -141,6 +144,11 @@ void FailRun(const MvRunContext& run, const MvRunError& error)
 MvRunError ChannelCreationError(const MvCommunication& channel)
 {
     return {StartedCommand(channel) + CreationPrefix(channel) + channel.GetError(), ProcessEventText};
+}
+
+MvRunError InterpreterLineError(const QString& commandLine, const QString& reason)
+{
+    return {StartedCommandFormat.arg(commandLine) + ScriptCreationPrefix + reason, ProcessEventText};
 }
 
 MvRunError ChannelClosingError(const MvCommunication& channel)

@@ -74,6 +74,9 @@ struct MvRunEnded
 // parent-side one its script channel.
 MvRunError ChannelCreationError(const MvCommunication& channel);
 MvRunError ChannelClosingError(const MvCommunication& channel);
+// An interpreter's command line that no program can be started from: the
+// channel-creation record with the reason in place of the channel's error.
+MvRunError InterpreterLineError(const QString& commandLine, const QString& reason);
 MvRunError ChannelReadError(const MvCommunication& channel, const QString& received);
 MvRunError ChannelParseError(const MvCommunication& channel, const QString& readerError);
 MvRunError DataFileOpenError(const QString& path);

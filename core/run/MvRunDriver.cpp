@@ -1,5 +1,6 @@
 #include "MvRunDriver.h"
 
+#include "MvCommandWords.h"
 #include "MvCommunication.h"
 #include "MvExeAttr.h"
 #include "MvHelpers.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -53,6 +55,24 @@ int CreateExclusive(const QString& path, const QByteArray& content)
     return 0;
 }
 
+// A program as it is started here: without a Windows ".exe" ending of any
+// case, and in lower case when only that name is found.
+QString InterpreterProgram(const QString& named)
+{
+    if (!named.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        return named;
+    const QString program = named.chopped(4);
+    // A Windows name carries no case: "PERL.EXE" is the perl found here
+    // when nothing is found under the name as written.
+    const qsizetype folder = program.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString lower = program.left(folder) + program.mid(folder).toLower();
+    const auto found = [](const QString& name) {
+        return name.contains(QLatin1Char('/')) ? QFileInfo(name).isExecutable()
+                                               : !QStandardPaths::findExecutable(name).isEmpty();
+    };
+    return lower != program && !found(program) && found(lower) ? lower : program;
+}
+
 } // namespace
 
 MvRunDriver::MvRunDriver(MvRaport& report) : m_oReport(report) {}
@@ -74,12 +94,28 @@ QString MvRunDriver::DataFilePath(const QString& reportPath, const MvExeAttr& at
            + QStringLiteral(".xml");
 }
 
-QString MvRunDriver::InterpreterProgram(const MvExeAttr& attributes)
+QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString* refusal)
 {
-    QString program = attributes.ExeSrcFile.value;
-    if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-        program.chop(4);
-    return program;
+    QStringList words;
+    QString reason;
+    switch (MvCommandWords::Split(attributes.ExeSrcFile.value, words)) {
+    case MvCommandWords::SplitError::UnclosedQuote:
+        reason = QStringLiteral("The interpreter's command line has a quote that is not closed.\n");
+        break;
+    case MvCommandWords::SplitError::TrailingBackslash:
+        reason = QStringLiteral("The interpreter's command line ends with a backslash.\n");
+        break;
+    case MvCommandWords::SplitError::None:
+        if (words.isEmpty())
+            reason = QStringLiteral("The interpreter's command line names no program.\n");
+        break;
+    }
+    if (refusal)
+        *refusal = reason;
+    if (!reason.isEmpty())
+        return QStringList();
+    words.front() = InterpreterProgram(words.front());
+    return words;
 }
 
 void MvRunDriver::WriteScriptFileIfMissing(const QString& path)
@@ -111,7 +147,13 @@ bool MvRunDriver::RunDataExchange()
         if (!IsPlainNamePart(attributes.ScrExt.value))
             FailRun(run, ScriptFileError(path));
         WriteScriptFileIfMissing(path);
-        channels.script = std::make_unique<MvCommunication>(1, InterpreterProgram(attributes), path);
+        QString refusal;
+        const QStringList command = InterpreterCommand(attributes, &refusal);
+        if (!refusal.isEmpty())
+            FailRun(run, InterpreterLineError(attributes.ExeSrcFile.value + QStringLiteral(" \"") + path
+                                                  + QLatin1Char('"'),
+                                              refusal));
+        channels.script = std::make_unique<MvCommunication>(1, command, path);
         CheckChannelCreated(run, *channels.script);
     }
 

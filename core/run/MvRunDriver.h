@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class MvCommunication;
 class MvExeAttr;
@@ -26,9 +27,15 @@ public:
     // refuses an ending or a data file name that holds a path separator.
     static QString ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes);
     static QString DataFilePath(const QString& reportPath, const MvExeAttr& attributes);
-    // The interpreter named by the report, as it is started here: without a
-    // Windows ".exe" ending, looked up in PATH when it names no folder.
-    static QString InterpreterProgram(const MvExeAttr& attributes);
+    // The interpreter's program and options from ExeSrcFile, split into words
+    // as a shell splits them (quotes keep a word together; nothing else of a
+    // shell, and no shell runs); the script path follows them. Empty, with
+    // the reason in refusal, for a line that cannot be split or names no
+    // program.
+    // The program loses a Windows ".exe" ending of any case, and is taken in
+    // lower case when only that name is found; it is looked up in PATH when
+    // it names no folder.
+    static QStringList InterpreterCommand(const MvExeAttr& attributes, QString* refusal = nullptr);
 
 private:
     void WriteScriptFileIfMissing(const QString& path);

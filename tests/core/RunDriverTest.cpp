@@ -89,19 +89,54 @@ TEST(RunDriverPathsTest, ScriptAndDataFilesFollowTheReport)
     EXPECT_EQ(MvRunDriver::DataFilePath(QStringLiteral("/r/stock.v2.mvr"), attributes), QStringLiteral("/r/stock.xml"));
 }
 
-TEST(RunDriverPathsTest, InterpreterIsStartedWithoutTheWindowsEnding)
+TEST(RunDriverPathsTest, InterpreterLineIsSplitIntoProgramAndOptions)
 {
     const struct
     {
         QString named;
-        QString started;
-    } cases[] = {{"perl.exe", "perl"}, {"PERL.EXE", "PERL"}, {"/usr/bin/perl", "/usr/bin/perl"}, {"python3", "python3"}};
+        QStringList started;
+    } cases[] = {
+        {"perl.exe", {"perl"}},
+        // Only perl is found here; a Windows name carries no case.
+        {"PERL.EXE", {"perl"}},
+        {"Perl.Exe -w", {"perl", "-w"}},
+        {"/usr/bin/perl", {"/usr/bin/perl"}},
+        {"/usr/bin/PERL.exe", {"/usr/bin/perl"}},
+        {"/nonexistent/PERL.exe", {"/nonexistent/PERL"}},
+        {"python3", {"python3"}},
+        {"perl -w", {"perl", "-w"}},
+        {"perl -Ilib", {"perl", "-Ilib"}},
+        {"/usr/bin/env perl", {"/usr/bin/env", "perl"}},
+        {"\"/opt/my perl/perl.exe\" -I'my lib' -w", {"/opt/my perl/perl", "-Imy lib", "-w"}},
+        // Only the program loses its ending.
+        {"perl.exe tool.exe", {"perl", "tool.exe"}},
+    };
     for (const auto& c : cases) {
         MvExeAttr attributes;
         attributes.ExeSrcFile.value = c.named;
-        EXPECT_EQ(MvRunDriver::InterpreterProgram(attributes), c.started) << c.named.toStdString();
+        QString refusal = "not set";
+        EXPECT_EQ(MvRunDriver::InterpreterCommand(attributes, &refusal), c.started) << c.named.toStdString();
+        EXPECT_EQ(refusal, QString()) << c.named.toStdString();
     }
-    EXPECT_EQ(MvRunDriver::InterpreterProgram(MvExeAttr()), QStringLiteral("perl"));
+    EXPECT_EQ(MvRunDriver::InterpreterCommand(MvExeAttr()), QStringList{"perl"});
+
+    const struct
+    {
+        QString named;
+        QString refusal;
+    } refused[] = {
+        {"\"/opt/my perl/perl -w", "The interpreter's command line has a quote that is not closed.\n"},
+        {"perl -w\\", "The interpreter's command line ends with a backslash.\n"},
+        {"", "The interpreter's command line names no program.\n"},
+        {" \t", "The interpreter's command line names no program.\n"},
+    };
+    for (const auto& c : refused) {
+        MvExeAttr attributes;
+        attributes.ExeSrcFile.value = c.named;
+        QString refusal;
+        EXPECT_EQ(MvRunDriver::InterpreterCommand(attributes, &refusal), QStringList()) << c.named.toStdString();
+        EXPECT_EQ(refusal, c.refusal) << c.named.toStdString();
+    }
 }
 
 TEST_F(RunDriverTest, WithoutInputNothingIsReceived)
@@ -285,4 +320,69 @@ TEST_F(RunDriverTest, ScriptFailuresEndTheRun)
         EXPECT_EQ(LoggedEvent(), c.event) << c.what;
     }
     EXPECT_FALSE(QFile::exists(m_Dir.filePath(QStringLiteral("x"))));
+}
+
+// The interpreter field is the start of a command line: options, a program
+// that starts another, a quoted path and a Windows name all run the script.
+TEST_F(RunDriverTest, InterpreterLinesWithOptionsRunTheScript)
+{
+    const QString lib = m_Dir.filePath(QStringLiteral("my lib"));
+    const QString folder = m_Dir.filePath(QStringLiteral("my perl"));
+    ASSERT_TRUE(QDir().mkpath(lib));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(symlink("/usr/bin/perl", QFile::encodeName(folder + QStringLiteral("/perl")).constData()), 0);
+    WriteAll(lib + QStringLiteral("/PaginorReply.pm"), "package PaginorReply; sub Word { 'from lib' } 1;\n");
+    const struct
+    {
+        QString line;
+        QString title;
+    } cases[] = {
+        {"perl -w", "w=1"},
+        {"perl -I'" + lib + "' -MPaginorReply", "w=0 from lib"},
+        {"/usr/bin/env perl", "w=0"},
+        {"\"" + folder + "/perl\" -w", "w=1"},
+        {"PERL.EXE", "w=0"},
+        {"PERL.EXE -w", "w=1"},
+    };
+    Attributes().Script.value = true;
+    Attributes().ScriptBefore.value = QStringLiteral(
+        "binmode STDIN; local $/; my $in = <STDIN>; no warnings;\n"
+        "my $lib = defined &PaginorReply::Word ? ' ' . PaginorReply::Word() : '';\n"
+        "print \"<o><MvData><Title><string>w=$^W$lib</string></Title></MvData></o>\";\n");
+    for (const auto& c : cases) {
+        Attributes().ExeSrcFile.value = c.line;
+        m_Report.GetReceivedData().Clear();
+        EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange()) << c.line.toStdString();
+        EXPECT_EQ(ReceivedTitle(), c.title) << c.line.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(LogFile()));
+}
+
+TEST_F(RunDriverTest, InterpreterLineFailuresShowTheLineThatWasRun)
+{
+    const QString script = m_Reports + QStringLiteral("//stock.pl");
+    const QString creation = QStringLiteral(
+        "Error occurred during creation of pipe between script engine and mv... application. \n");
+    const struct
+    {
+        QString line;
+        QString log;
+    } cases[] = {
+        {"\"/nonexistent/my perl.EXE\" -w -I'a b'",
+         "Trying to create process using command: \"/nonexistent/my perl\" -w \"-Ia b\" \"" + script + "\" \n"
+             + creation
+             + "ERROR: API    = CreateProcess.\n   error code = 2.\n   message    = No such file or directory\n"},
+        {"perl \"-w", "Trying to create process using command: perl \"-w \"" + script + "\" \n" + creation
+                          + "The interpreter's command line has a quote that is not closed.\n"},
+        {"", "Trying to create process using command:  \"" + script + "\" \n" + creation
+                 + "The interpreter's command line names no program.\n"},
+    };
+    Attributes().Script.value = true;
+    for (const auto& c : cases) {
+        ForgetLogs();
+        Attributes().ExeSrcFile.value = c.line;
+        EXPECT_EXIT(MvRunDriver(m_Report).RunDataExchange(), ::testing::ExitedWithCode(1), "") << c.line.toStdString();
+        EXPECT_EQ(LoggedMessage().toStdString(), c.log.toStdString());
+        EXPECT_EQ(LoggedEvent(), "Error occurred during creation of the process. Please check report log file for details.");
+    }
 }
