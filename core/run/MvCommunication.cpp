@@ -44,11 +44,11 @@ MvCommunication::MvCommunication(bool useEvent)
 }
 
 MvCommunication::MvCommunication(int readMode, const QString& program, const QString& argument)
-    : MvCommunication(readMode, QStringList{program}, argument)
+    : MvCommunication(readMode, QStringList{program}, QFile::encodeName(argument))
 {
 }
 
-MvCommunication::MvCommunication(int readMode, const QStringList& command, const QString& argument)
+MvCommunication::MvCommunication(int readMode, const QStringList& command, const QByteArray& argument)
 {
     Connect(readMode, command, argument, false, false);
 }
@@ -56,7 +56,7 @@ MvCommunication::MvCommunication(int readMode, const QStringList& command, const
 MvCommunication::MvCommunication(const QString& program, const QString& argument, bool showWindow,
                                  bool useEvent)
 {
-    Connect(0, QStringList{program}, argument, showWindow, useEvent);
+    Connect(0, QStringList{program}, QFile::encodeName(argument), showWindow, useEvent);
 }
 
 MvCommunication::~MvCommunication()
@@ -71,8 +71,8 @@ MvCommunication::~MvCommunication()
     m_hProcess.reset();
 }
 
-void MvCommunication::Connect(int readMode, const QStringList& command, const QString& argument, bool showWindow,
-                              bool useEvent)
+void MvCommunication::Connect(int readMode, const QStringList& command, const QByteArray& argument,
+                              bool showWindow, bool useEvent)
 {
     m_nReadMode = readMode;
     m_bShowWindow = showWindow;
@@ -82,7 +82,8 @@ void MvCommunication::Connect(int readMode, const QStringList& command, const QS
     m_pReadBuffer.reset(new char[ReadChunkSize]);
     // For log texts only: the child gets a vector, never a line to parse.
     // The program and its options read as a shell would split them again.
-    m_oCommandLine = MvCommandWords::Join(command) + QStringLiteral(" \"") + argument + QLatin1Char('"');
+    m_oCommandLine =
+        MvCommandWords::Join(command) + QStringLiteral(" \"") + QFile::decodeName(argument) + QLatin1Char('"');
 
     int childOutRead = -1, childOutWrite = -1; // the child's standard output, to us
     int childInRead = -1, childInWrite = -1;   // our data, to the child's standard input
@@ -103,8 +104,10 @@ void MvCommunication::Connect(int readMode, const QStringList& command, const QS
         m_hWrite = childInWrite;
         childOutRead = childInWrite = -1;
         // No program at all is started as the empty name, which no system finds.
-        StartChild((command.isEmpty() ? QStringList{QString()} : command) + QStringList{argument}, childInRead,
-                   childOutWrite);
+        QByteArrayList arguments;
+        for (const QString& word : command.isEmpty() ? QStringList{QString()} : command)
+            arguments << QFile::encodeName(word);
+        StartChild(arguments << argument, childInRead, childOutWrite);
     } catch (const std::exception&) {
         SetError(QStringLiteral("Can't establish connection."), errno);
     }
@@ -135,7 +138,7 @@ bool MvCommunication::CreateEvent()
     return false;
 }
 
-void MvCommunication::StartChild(const QStringList& arguments, int stdinFd, int stdoutFd)
+void MvCommunication::StartChild(const QByteArrayList& arguments, int stdinFd, int stdoutFd)
 {
     if (!m_oError.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,9 @@ public:
     // Parent side for a script interpreter: hidden, no event.
     MvCommunication(int readMode, const QString& program, const QString& argument);
     // The same for a program with options before the argument: command is
-    // the program and its options, one word each.
-    MvCommunication(int readMode, const QStringList& command, const QString& argument);
+    // the program and its options, one word each, and the argument is a
+    // file name's bytes, which need not be UTF-8.
+    MvCommunication(int readMode, const QStringList& command, const QByteArray& argument);
     // Parent side for a report program.
     MvCommunication(const QString& program, const QString& argument, bool showWindow, bool useEvent);
     MvCommunication(const MvCommunication&) = delete;
@@ -82,9 +84,10 @@ public:
     const QString& GetEventName() const { return m_oEventName; }
 
 private:
-    void Connect(int readMode, const QStringList& command, const QString& argument, bool showWindow, bool useEvent);
+    void Connect(int readMode, const QStringList& command, const QByteArray& argument, bool showWindow,
+                 bool useEvent);
     bool CreateEvent();
-    void StartChild(const QStringList& arguments, int stdinFd, int stdoutFd);
+    void StartChild(const QByteArrayList& arguments, int stdinFd, int stdoutFd);
     void SetError(const QString& what, int code);
     bool ReadChunk(QByteArray& chunk, bool& end);
     bool ReadToEnd(const PieceSink& accept);

@@ -27,9 +27,8 @@ constexpr qsizetype LogQuoteBytes = 4 * (LogValueLength + 1);
 
 // Creates the file only when nothing, not even a link, is there yet.
 // Result: 0 on success, EEXIST when something was there, or the error.
-int CreateExclusive(const QString& path, const QByteArray& content)
+int CreateExclusive(const QByteArray& name, const QByteArray& content)
 {
-    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
@@ -73,25 +72,39 @@ QString InterpreterProgram(const QString& named)
     return lower != program && !found(program) && found(lower) ? lower : program;
 }
 
+// The folder and the base name (up to the first point) of a report's file
+// name, as QFileInfo's path() and baseName() give them, on the name's own
+// bytes, so that a folder whose name is no UTF-8 is kept as it is.
+struct ReportFileParts
+{
+    QByteArray folder;
+    QByteArray base;
+};
+
+ReportFileParts SplitReportFileName(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray file = name.mid(slash + 1);
+    return {slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash),
+            file.left(file.indexOf('.') < 0 ? file.size() : file.indexOf('.'))};
+}
+
 } // namespace
 
 MvRunDriver::MvRunDriver(MvRaport& report) : m_oReport(report) {}
 
-QString MvRunDriver::ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes)
+QByteArray MvRunDriver::ScriptFilePath(const QByteArray& reportFile, const MvExeAttr& attributes)
 {
-    const QFileInfo info(reportPath);
-    const QString base = info.baseName();
-    return info.path() + QStringLiteral("//") + (attributes.ScrInSub.value ? base + QStringLiteral("//") : QString())
-           + base + QLatin1Char('.') + attributes.ScrExt.value;
+    const ReportFileParts report = SplitReportFileName(reportFile);
+    return report.folder + "//" + (attributes.ScrInSub.value ? report.base + "//" : QByteArray()) + report.base + '.'
+           + QFile::encodeName(attributes.ScrExt.value);
 }
 
-QString MvRunDriver::DataFilePath(const QString& reportPath, const MvExeAttr& attributes)
+QByteArray MvRunDriver::DataFilePath(const QByteArray& reportFile, const MvExeAttr& attributes)
 {
-    const QFileInfo info(reportPath);
-    const QString base = info.baseName();
-    const QString name = attributes.DataFile.value.isEmpty() ? base : attributes.DataFile.value;
-    return info.path() + QLatin1Char('/') + (attributes.ScrInSub.value ? base + QLatin1Char('/') : QString()) + name
-           + QStringLiteral(".xml");
+    const ReportFileParts report = SplitReportFileName(reportFile);
+    const QByteArray name = attributes.DataFile.value.isEmpty() ? report.base : QFile::encodeName(attributes.DataFile.value);
+    return report.folder + '/' + (attributes.ScrInSub.value ? report.base + '/' : QByteArray()) + name + ".xml";
 }
 
 QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString* refusal)
@@ -118,13 +131,13 @@ QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString
     return words;
 }
 
-void MvRunDriver::WriteScriptFileIfMissing(const QString& path)
+void MvRunDriver::WriteScriptFileIfMissing(const QByteArray& path)
 {
     const int error = CreateExclusive(path, m_oReport.GetExeAttr().ScriptBefore.value.toUtf8());
     // An existing script file is never rewritten.
     if (error == 0 || error == EEXIST)
         return;
-    FailRun(ReportRunContext(&m_oReport), ScriptFileError(path));
+    FailRun(ReportRunContext(&m_oReport), ScriptFileError(QFile::decodeName(path)));
 }
 
 bool MvRunDriver::RunDataExchange()
@@ -142,16 +155,16 @@ bool MvRunDriver::RunDataExchange()
     }
 
     if (script && !channels.script) {
-        const QString path = ScriptFilePath(m_oReport.GetReportPath(), attributes);
+        const QByteArray path = ScriptFilePath(m_oReport.GetReportFileName(), attributes);
         // An ending that names another folder is refused, not followed.
         if (!IsPlainNamePart(attributes.ScrExt.value))
-            FailRun(run, ScriptFileError(path));
+            FailRun(run, ScriptFileError(QFile::decodeName(path)));
         WriteScriptFileIfMissing(path);
         QString refusal;
         const QStringList command = InterpreterCommand(attributes, &refusal);
         if (!refusal.isEmpty())
-            FailRun(run, InterpreterLineError(attributes.ExeSrcFile.value + QStringLiteral(" \"") + path
-                                                  + QLatin1Char('"'),
+            FailRun(run, InterpreterLineError(attributes.ExeSrcFile.value + QStringLiteral(" \"")
+                                                  + QFile::decodeName(path) + QLatin1Char('"'),
                                               refusal));
         channels.script = std::make_unique<MvCommunication>(1, command, path);
         CheckChannelCreated(run, *channels.script);
@@ -218,13 +231,13 @@ bool MvRunDriver::ReadChannelData(MvCommunication* channel, bool append)
 bool MvRunDriver::ReadDataFile()
 {
     const MvRunContext run = ReportRunContext(&m_oReport);
-    const QString path = DataFilePath(m_oReport.GetReportPath(), m_oReport.GetExeAttr());
+    const QByteArray path = DataFilePath(m_oReport.GetReportFileName(), m_oReport.GetExeAttr());
     MvXMLDataHandler handler(&m_oReport, false, MvScript::SourceDataFile);
     QFile file;
     // A data file name that names another folder is never opened, nor is a
     // FIFO or a device, which would keep the run waiting or reading for ever.
     if (!IsPlainNamePart(m_oReport.GetExeAttr().DataFile.value) || !OpenRegularFile(file, path))
-        FailRun(run, DataFileOpenError(path));
+        FailRun(run, DataFileOpenError(QFile::decodeName(path)));
     handler.ParseDevice(file);
     if (!handler.GetError().isEmpty())
         FailRun(run, DataFileParseError(handler.GetError()));

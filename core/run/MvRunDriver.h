@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +24,11 @@ public:
     bool ReadChannelData(MvCommunication* channel, bool append);
     bool ReadDataFile();
 
-    // Beside the report, or in its sub-folder named after it. The run
-    // refuses an ending or a data file name that holds a path separator.
-    static QString ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes);
-    static QString DataFilePath(const QString& reportPath, const MvExeAttr& attributes);
+    // Beside the report, or in its sub-folder named after it, formed from
+    // the bytes of the report's file name. The run refuses an ending or a
+    // data file name that holds a path separator.
+    static QByteArray ScriptFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
+    static QByteArray DataFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
     // The interpreter's program and options from ExeSrcFile, split into words
     // as a shell splits them (quotes keep a word together; nothing else of a
     // shell, and no shell runs); the script path follows them. Empty, with
@@ -38,7 +40,7 @@ public:
     static QStringList InterpreterCommand(const MvExeAttr& attributes, QString* refusal = nullptr);
 
 private:
-    void WriteScriptFileIfMissing(const QString& path);
+    void WriteScriptFileIfMissing(const QByteArray& path);
 
     MvRaport& m_oReport;
 };

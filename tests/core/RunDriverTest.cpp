@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,8 +70,8 @@ TEST(RunDriverPathsTest, ScriptAndDataFilesFollowTheReport)
         const char* what;
         QString dataFile;
         bool inSub;
-        QString script;
-        QString data;
+        QByteArray script;
+        QByteArray data;
     } cases[] = {
         {"defaults", "", false, "C:/reports//stock.pl", "C:/reports/stock.xml"},
         {"data file named", "orders", false, "C:/reports//stock.pl", "C:/reports/orders.xml"},
@@ -80,13 +82,21 @@ TEST(RunDriverPathsTest, ScriptAndDataFilesFollowTheReport)
         MvExeAttr attributes;
         attributes.DataFile.value = c.dataFile;
         attributes.ScrInSub.value = c.inSub;
-        EXPECT_EQ(MvRunDriver::ScriptFilePath(QStringLiteral("C:/reports/stock.mvr"), attributes), c.script) << c.what;
-        EXPECT_EQ(MvRunDriver::DataFilePath(QStringLiteral("C:/reports/stock.mvr"), attributes), c.data) << c.what;
+        EXPECT_EQ(MvRunDriver::ScriptFilePath("C:/reports/stock.mvr", attributes), c.script) << c.what;
+        EXPECT_EQ(MvRunDriver::DataFilePath("C:/reports/stock.mvr", attributes), c.data) << c.what;
     }
     // The base name ends at the first point; the data folder plays no part.
     MvExeAttr attributes;
     attributes.DataInSub.value = true;
-    EXPECT_EQ(MvRunDriver::DataFilePath(QStringLiteral("/r/stock.v2.mvr"), attributes), QStringLiteral("/r/stock.xml"));
+    EXPECT_EQ(MvRunDriver::DataFilePath("/r/stock.v2.mvr", attributes), QByteArray("/r/stock.xml"));
+    // A report in the current folder or at the root, as QFileInfo names their folders.
+    EXPECT_EQ(MvRunDriver::ScriptFilePath("stock.mvr", attributes), QByteArray(".//stock.pl"));
+    EXPECT_EQ(MvRunDriver::DataFilePath("/stock.mvr", attributes), QByteArray("//stock.xml"));
+    // Bytes that are no UTF-8 stay as they are, in the folder and in the name.
+    attributes.ScrInSub.value = true;
+    EXPECT_EQ(MvRunDriver::ScriptFilePath("/r/lat\xe9n/st\xffk.mvr", attributes),
+              QByteArray("/r/lat\xe9n//st\xffk//st\xffk.pl"));
+    EXPECT_EQ(MvRunDriver::DataFilePath("/r/lat\xe9n/st\xffk.mvr", attributes), QByteArray("/r/lat\xe9n/st\xffk/st\xffk.xml"));
 }
 
 TEST(RunDriverPathsTest, InterpreterLineIsSplitIntoProgramAndOptions)
@@ -385,4 +395,37 @@ TEST_F(RunDriverTest, InterpreterLineFailuresShowTheLineThatWasRun)
         EXPECT_EQ(LoggedMessage().toStdString(), c.log.toStdString());
         EXPECT_EQ(LoggedEvent(), "Error occurred during creation of the process. Please check report log file for details.");
     }
+}
+
+// A report in a folder whose name is no UTF-8: its script is written and run,
+// and its data file read, in that folder, not under a decoded name.
+TEST_F(RunDriverTest, FolderNamedWithBytesThatAreNoUtf8)
+{
+    const QByteArray folder = QFile::encodeName(m_Reports) + "/lat\xe9n";
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    m_Report.SetReportFileName(folder + "/stock.mvr");
+    m_Report.m_ReportPath = QFile::decodeName(folder + "/stock.mvr");
+    const QString input = QStringLiteral("<o><MvData><s><MvScript><o><string>from the file</string></o></MvScript></s>"
+                                         "</MvData></o>");
+    {
+        const int fd = ::open((folder + "/stock.xml").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes = input.toUtf8();
+        ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    Attributes().FromFile.value = TransferModeFile;
+    Attributes().Script.value = true;
+    Attributes().ScriptBefore.value = RecordingScript(ScriptInput(), TitleDocument("in the odd folder"));
+    EXPECT_TRUE(MvRunDriver(m_Report).RunDataExchange());
+    EXPECT_EQ(ReceivedTitle(), QStringLiteral("in the odd folder"));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(ScriptInput())).contains(QStringLiteral("from the file")));
+    struct stat info{};
+    EXPECT_EQ(::stat((folder + "//stock.pl").constData(), &info), 0);
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "//stock.pl")));
+    EXPECT_FALSE(QFile::exists(LogFile()));
+    // Qt cannot name them to clean them up.
+    ::unlink((folder + "/stock.pl").constData());
+    ::unlink((folder + "/stock.xml").constData());
+    ::rmdir(folder.constData());
 }
