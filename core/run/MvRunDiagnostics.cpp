@@ -72,6 +72,11 @@ const QString DataFileEventText =
     QStringLiteral("Error occurred during data transmission from file. Please check report log file for details.");
 const QString DataFormatEventText = QStringLiteral("Incorrect data format. Please check report log file for details.");
 
+QString ReasonLine(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QLatin1Char('\n') + reason;
+}
+
 // A starting program judges the run by the exit code it finds once the
 // answer has ended. A copy of standard output kept open to the end makes the
 // answer end with the process itself, however long the exit takes (static
@@ -171,9 +176,9 @@ MvRunError ChannelParseError(const MvCommunication& channel, const QString& read
                 "Error occurred during data transmission over pipe. Please check report log file for details.")};
 }
 
-MvRunError DataFileOpenError(const QString& path)
+MvRunError DataFileOpenError(const QString& path, const QString& reason)
 {
-    return {QStringLiteral("Can't open file with data. File =") + path, DataFileEventText};
+    return {QStringLiteral("Can't open file with data. File =") + path + ReasonLine(reason), DataFileEventText};
 }
 
 MvRunError DataFileParseError(const QString& readerError)
@@ -181,9 +186,9 @@ MvRunError DataFileParseError(const QString& readerError)
     return {readerError, DataFileEventText};
 }
 
-MvRunError ScriptFileError(const QString& path)
+MvRunError ScriptFileError(const QString& path, const QString& reason)
 {
-    return {QStringLiteral("Could not write to %1").arg(path),
+    return {QStringLiteral("Could not write to %1").arg(path) + ReasonLine(reason),
             QStringLiteral("Error occurred during writing script file. Please check report log file for details.")};
 }
 

@@ -107,6 +107,29 @@ QByteArray MvRunDriver::DataFilePath(const QByteArray& reportFile, const MvExeAt
     return report.folder + '/' + (attributes.ScrInSub.value ? report.base + '/' : QByteArray()) + name + ".xml";
 }
 
+QString MvRunDriver::ScriptEndingRefusal(const QString& ending)
+{
+    if (ending.contains(QChar(0)))
+        return QStringLiteral("The script file's ending (ScrExt) holds a NUL character.");
+    if (!IsPlainNamePart(ending))
+        return QStringLiteral("The script file's ending (ScrExt) holds a path separator, which would lead to "
+                              "another folder.");
+    return QString();
+}
+
+QString MvRunDriver::DataFileNameRefusal(const QString& name)
+{
+    if (name.contains(QChar(0)))
+        return QStringLiteral("The data file's name (DataFile) holds a NUL character.");
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("The data file's name (DataFile) is an absolute path; only a file inside the report's "
+                              "folder is read.");
+    if (name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QStringLiteral("The data file's name (DataFile) leads out of the report's folder with \"..\"; only a "
+                              "file inside the report's folder is read.");
+    return QString();
+}
+
 QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString* refusal)
 {
     QStringList words;
@@ -157,8 +180,8 @@ bool MvRunDriver::RunDataExchange()
     if (script && !channels.script) {
         const QByteArray path = ScriptFilePath(m_oReport.GetReportFileName(), attributes);
         // An ending that names another folder is refused, not followed.
-        if (!IsPlainNamePart(attributes.ScrExt.value))
-            FailRun(run, ScriptFileError(QFile::decodeName(path)));
+        if (const QString refusal = ScriptEndingRefusal(attributes.ScrExt.value); !refusal.isEmpty())
+            FailRun(run, ScriptFileError(QFile::decodeName(path), refusal));
         WriteScriptFileIfMissing(path);
         QString refusal;
         const QStringList command = InterpreterCommand(attributes, &refusal);
@@ -234,9 +257,12 @@ bool MvRunDriver::ReadDataFile()
     const QByteArray path = DataFilePath(m_oReport.GetReportFileName(), m_oReport.GetExeAttr());
     MvXMLDataHandler handler(&m_oReport, false, MvScript::SourceDataFile);
     QFile file;
-    // A data file name that names another folder is never opened, nor is a
-    // FIFO or a device, which would keep the run waiting or reading for ever.
-    if (!IsPlainNamePart(m_oReport.GetExeAttr().DataFile.value) || !OpenRegularFile(file, path))
+    // A data file name that leads out of the report's folder is never
+    // opened, nor is a FIFO or a device, which would keep the run waiting or
+    // reading for ever.
+    if (const QString refusal = DataFileNameRefusal(m_oReport.GetExeAttr().DataFile.value); !refusal.isEmpty())
+        FailRun(run, DataFileOpenError(QFile::decodeName(path), refusal));
+    if (!OpenRegularFile(file, path))
         FailRun(run, DataFileOpenError(QFile::decodeName(path)));
     handler.ParseDevice(file);
     if (!handler.GetError().isEmpty())

@@ -25,10 +25,15 @@ public:
     bool ReadDataFile();
 
     // Beside the report, or in its sub-folder named after it, formed from
-    // the bytes of the report's file name. The run refuses an ending or a
-    // data file name that holds a path separator.
+    // the bytes of the report's file name.
     static QByteArray ScriptFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
     static QByteArray DataFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
+    // Why the run refuses a script ending (one holding a path separator or a
+    // NUL) or a data file name (one holding a NUL, an absolute path, or one
+    // with a ".." part); empty for a name it takes. A data file name may name
+    // a sub-folder: "sub/orders" is the report folder's sub/orders.xml.
+    static QString ScriptEndingRefusal(const QString& ending);
+    static QString DataFileNameRefusal(const QString& name);
     // The interpreter's program and options from ExeSrcFile, split into words
     // as a shell splits them (quotes keep a word together; nothing else of a
     // shell, and no shell runs); the script path follows them. Empty, with

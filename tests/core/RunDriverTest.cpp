@@ -163,16 +163,23 @@ TEST_F(RunDriverTest, WithoutInputNothingIsReceived)
 
 TEST_F(RunDriverTest, DataFileBesideTheReportOrInItsSubFolder)
 {
-    ASSERT_TRUE(QDir().mkpath(m_Reports + QStringLiteral("/stock")));
+    ASSERT_TRUE(QDir().mkpath(m_Reports + QStringLiteral("/stock/sub")));
+    ASSERT_TRUE(QDir().mkpath(m_Reports + QStringLiteral("/sub/deeper")));
     WriteAll(m_Reports + QStringLiteral("/stock.xml"), TitleDocument("beside").toUtf8());
     WriteAll(m_Reports + QStringLiteral("/orders.xml"), (RunDeclaration + TitleDocument("orders")).toUtf8());
     WriteAll(m_Reports + QStringLiteral("/stock/orders.xml"), ("\xEF\xBB\xBF" + TitleDocument("in sub")).toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/sub/orders.xml"), TitleDocument("sub-folder").toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/sub/deeper/a..b.xml"), TitleDocument("two down").toUtf8());
+    WriteAll(m_Reports + QStringLiteral("/stock/sub/orders.xml"), TitleDocument("sub of sub").toUtf8());
     const struct
     {
         QString dataFile;
         bool inSub;
         QString title;
-    } cases[] = {{"", false, "beside"}, {"orders", false, "orders"}, {"orders", true, "in sub"}};
+    } cases[] = {{"", false, "beside"},          {"orders", false, "orders"},
+                 {"orders", true, "in sub"},      {"sub/orders", false, "sub-folder"},
+                 {"./sub//orders", false, "sub-folder"}, {"sub/deeper/a..b", false, "two down"},
+                 {"sub/orders", true, "sub of sub"}};
     Attributes().FromFile.value = TransferModeFile;
     for (const auto& c : cases) {
         Attributes().DataFile.value = c.dataFile;
@@ -199,7 +206,17 @@ TEST_F(RunDriverTest, DataFileFailuresEndTheRun)
     } cases[] = {
         {"missing", "absent", "Can't open file with data. File =" + m_Reports + "/absent.xml", fileEvent},
         {"outside the report's folder", "../outside",
-         "Can't open file with data. File =" + m_Reports + "/../outside.xml", fileEvent},
+         "Can't open file with data. File =" + m_Reports + "/../outside.xml\nThe data file's name (DataFile) leads out "
+         "of the report's folder with \"..\"; only a file inside the report's folder is read.", fileEvent},
+        {"out and in again", "sub/../../outside",
+         "Can't open file with data. File =" + m_Reports + "/sub/../../outside.xml\nThe data file's name (DataFile) "
+         "leads out of the report's folder with \"..\"; only a file inside the report's folder is read.", fileEvent},
+        {"absolute", m_Dir.filePath("outside"),
+         "Can't open file with data. File =" + m_Reports + "/" + m_Dir.filePath("outside") + ".xml\nThe data file's "
+         "name (DataFile) is an absolute path; only a file inside the report's folder is read.", fileEvent},
+        {"NUL", QStringLiteral("stock") + QChar(0) + QStringLiteral("x"),
+         "Can't open file with data. File =" + m_Reports + "/stock" + QChar(0) + "x.xml\nThe data file's name "
+         "(DataFile) holds a NUL character.", fileEvent},
         {"malformed", "broken",
          "fatal parsing error: Opening and ending tag mismatch. in line 1, column 48\n Last start element =string\n"
          " Last end element =Title\n Last value =x\n",
@@ -312,7 +329,11 @@ TEST_F(RunDriverTest, ScriptFailuresEndTheRun)
         {"sub-folder missing", "pl", true, "perl", "Could not write to " + m_Reports + "//stock//stock.pl",
          scriptEvent},
         {"ending that names another folder", "pl/../../x", false, "perl",
-         "Could not write to " + m_Reports + "//stock.pl/../../x", scriptEvent},
+         "Could not write to " + m_Reports + "//stock.pl/../../x\nThe script file's ending (ScrExt) holds a path "
+         "separator, which would lead to another folder.", scriptEvent},
+        {"ending with a NUL", QStringLiteral("pl") + QChar(0), false, "perl",
+         "Could not write to " + m_Reports + "//stock.pl" + QChar(0) + "\nThe script file's ending (ScrExt) holds a "
+         "NUL character.", scriptEvent},
         {"interpreter missing", "pl", false, "/nonexistent/perl.exe",
          "Trying to create process using command: /nonexistent/perl \"" + m_Reports
              + "//stock.pl\" \nError occurred during creation of pipe between script engine and mv... application. \n"

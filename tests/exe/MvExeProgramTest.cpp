@@ -503,3 +503,31 @@ TEST_F(MvExeProgram, ScriptAndDataFileBesideAReportInAFolderThatIsNoUtf8)
         ::unlink((folder + name).constData());
     ::rmdir(folder.constData());
 }
+
+// A data file name may name a sub-folder of the report's folder; one that
+// leads out of it is refused with a record that says why.
+TEST_F(MvExeProgram, DataFileInASubFolderIsReadAndOneOutsideIsRefused)
+{
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath("reports/sub"));
+    const QString report = m_Dir.filePath("reports/orders.mvr");
+    ScriptAndDataReport(report, QStringLiteral("sub/orders"), QStringLiteral("Script of the sub-folder run"));
+    WriteBytesNamed(QFile::encodeName(m_Dir.filePath("reports/sub/orders.xml")),
+                    TitleData(QStringLiteral("Orders of the sub-folder")));
+    const ProgramRun run = Start({report});
+    EXPECT_EQ(run.exitCode, 0) << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
+    const QString page = MvPdfPageText(Pdf(), 1);
+    EXPECT_TRUE(page.contains("Orders of the sub-folder")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Script of the sub-folder run")) << page.toStdString();
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
+    QFile::remove(Pdf());
+
+    WriteBytesNamed(QFile::encodeName(m_Dir.filePath("outside.xml")), TitleData(QStringLiteral("Outside")));
+    ScriptAndDataReport(report, QStringLiteral("sub/../../outside"), QStringLiteral("Never"));
+    EXPECT_EQ(Start({report}).exitCode, 1);
+    EXPECT_TRUE(FileText(m_Dir.filePath("log/logfile.txt"))
+                    .endsWith("Can't open file with data. File =" + m_Dir.filePath("reports/sub/../../outside.xml")
+                              + "\nThe data file's name (DataFile) leads out of the report's folder with \"..\"; only "
+                                "a file inside the report's folder is read."))
+        << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
+    EXPECT_FALSE(QFile::exists(Pdf()));
+}
