@@ -4,6 +4,7 @@
 #include "MvCommandWords.h"
 #include "MvNamedEvent.h"
 #include "MvPipe.h"
+#include "MvStandardDescriptors.h"
 #include "MvSystemError.h"
 
 #include <QFile>
@@ -31,10 +32,13 @@ MvCommunication::MvCommunication(bool useEvent)
     , m_bChildSide(true)
     , m_pReadBuffer(new char[ReadChunkSize])
 {
-    m_hWrite = MvPipe::IsOpen(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+    // A stream closed at start holds only the /dev/null put in its place: no
+    // starting program is there.
+    const auto given = [](int fd) { return MvPipe::IsOpen(fd) && !StandardDescriptorWasClosed(fd); };
+    m_hWrite = given(STDOUT_FILENO) ? STDOUT_FILENO : -1;
     // A terminal on standard input is a user, not a starting program: waiting
     // for its document would never end.
-    m_hRead = MvPipe::IsOpen(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    m_hRead = given(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (m_hWrite < 0 || m_hRead < 0)
         SetError(QStringLiteral("\nError during retrieving handles for the standard input and output\n"), EBADF);
     if (m_bUseEvent) {

@@ -470,13 +470,22 @@ TEST_F(MvExeProgram, ClosedStandardDescriptorsAreNotTakenForTheChannel)
     EXPECT_EQ(runClosed(Examples + "/invoice/reports/invoice.mvr", {0, 1, 2}), 0);
     EXPECT_GE(MvPdfPages(Pdf()), 3);
     QFile::remove(Pdf());
-    // A pipe-mode report reads an empty document from /dev/null and says so.
-    EXPECT_EQ(runClosed(Examples + "/pushdemo/reports/pushdemo.mvr", {0, 1}), 1);
-    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
-    EXPECT_TRUE(record.contains("Error occurred during reading data from client application using pipe. \n"
-                                "fatal parsing error: Premature end of document."))
-        << record.toStdString();
-    EXPECT_FALSE(QFile::exists(Pdf()));
+    // A pipe-mode report without its standard input or output has no
+    // channel to its starting program, and says so.
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, std::vector<int>{0}, std::vector<int>{1},
+                                           std::vector<int>{0, 1, 2}}) {
+        const QString log = m_Dir.filePath("log/logfile.txt");
+        QFile::remove(log);
+        EXPECT_EQ(runClosed(Examples + "/pushdemo/reports/pushdemo.mvr", closed), 1);
+        const QString record = FileText(log);
+        EXPECT_TRUE(record.endsWith("Error occurred during creation of pipe between client and mv... application. \n"
+                                    "ERROR: API    = \nError during retrieving handles for the standard input and "
+                                    "output\n.\n   error code = 9.\n   message    = Bad file descriptor\n"))
+            << closed.size() << " closed, first " << closed.front() << ": " << record.toStdString();
+        EXPECT_EQ(FileText(m_Dir.filePath("events.log")).count("Error occurred during creation of the process."), 1);
+        QFile::remove(m_Dir.filePath("events.log"));
+        EXPECT_FALSE(QFile::exists(Pdf()));
+    }
 }
 
 // Script, data and log paths of a report in a folder whose name is no UTF-8
