@@ -1,5 +1,6 @@
 #include "MvCommunication.h"
 #include "MvNamedEvent.h"
+#include "MvPipedStandardStreams.h"
 #include "MvSystemError.h"
 #include "MvTerminal.h"
 
@@ -454,19 +455,8 @@ TEST_F(CommunicationTest, ChildWithoutAParentsEventMakesNone)
         const QString semaphore = QStringLiteral("/dev/shm/sem.")
                                   + QFile::decodeName(MvNamedEvent::SemaphoreName(MvCommunication::EventName()).mid(1));
         const bool existed = QFileInfo::exists(semaphore);
-        // The channel gets pipes of the test's own as its standard streams.
-        int input[2];
-        int output[2];
-        ASSERT_EQ(pipe(input), 0);
-        ASSERT_EQ(pipe(output), 0);
-        ASSERT_EQ(write(input[1], "doc", 3), 3);
-        close(input[1]);
-        const int savedIn = dup(STDIN_FILENO);
-        const int savedOut = dup(STDOUT_FILENO);
-        dup2(input[0], STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        close(input[0]);
-        close(output[1]);
+        MvPipedStandardStreams streams("doc");
+        ASSERT_TRUE(streams.Ok());
         QString error;
         QByteArray data;
         bool read = false;
@@ -478,14 +468,7 @@ TEST_F(CommunicationTest, ChildWithoutAParentsEventMakesNone)
             if (!existed)
                 EXPECT_FALSE(QFileInfo::exists(semaphore));
         }
-        dup2(savedIn, STDIN_FILENO);
-        dup2(savedOut, STDOUT_FILENO);
-        close(savedIn);
-        close(savedOut);
-        char answer[8] = {};
-        EXPECT_EQ(::read(output[0], answer, sizeof answer), 3);
-        EXPECT_STREQ(answer, "   ");
-        close(output[0]);
+        EXPECT_EQ(streams.Output(), QByteArray("   "));
         qputenv("PAGINOR_EVENT_NAME", m_EventName.toUtf8());
         EXPECT_EQ(error, QString());
         EXPECT_TRUE(read);
