@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +81,9 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home));
             ASSERT_EQ(::chown(QFile::encodeName(home).constData(), uid, uid), 0);
             m_Users.push_back({uid, home, home + QStringLiteral("/out.pdf")});
-            ASSERT_EQ(SharedMemoryOf(uid).join(QLatin1Char(' ')).toStdString(), "");
+            // What a run of an earlier, broken build left there belongs to no one else.
+            for (const QString& path : SharedMemoryOf(uid))
+                QFile::remove(path);
         }
     }
 
@@ -156,4 +159,18 @@ TEST_F(SharedMachine, RunsOfTwoUsersOneAfterTheOtherAndSideBySide)
             ExpectPrinted(*runs[i], m_Users[i], QStringLiteral("Side by side for %1").arg(m_Users[i].uid));
         ExpectNothingLeftBehind();
     }
+
+    // Another user who makes the first user's fixed name beforehand stops
+    // none of that user's runs from a shell pipe.
+    const QByteArray squatted = "/dev/shm/sem.MERVAN_Client." + QByteArray::number(m_Users[0].uid);
+    const int fd = ::open(squatted.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, m_Users[1].uid, m_Users[1].uid), 0);
+    ::close(fd);
+    auto run = StartAs(m_Users[0], {Mvexe, m_Report});
+    run->write(PushedText(QStringLiteral("Past the squatter")));
+    run->closeWriteChannel();
+    ExpectPrinted(*run, m_Users[0], QStringLiteral("Past the squatter"));
+    ::unlink(squatted.constData());
+    ExpectNothingLeftBehind();
 }
