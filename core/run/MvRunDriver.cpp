@@ -136,14 +136,14 @@ QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString
     QString reason;
     switch (MvCommandWords::Split(attributes.ExeSrcFile.value, words)) {
     case MvCommandWords::SplitError::UnclosedQuote:
-        reason = QStringLiteral("The interpreter's command line has a quote that is not closed.\n");
+        reason = QStringLiteral("The interpreter's command line (ExeSrcFile) has a quote that is not closed.\n");
         break;
     case MvCommandWords::SplitError::TrailingBackslash:
-        reason = QStringLiteral("The interpreter's command line ends with a backslash.\n");
+        reason = QStringLiteral("The interpreter's command line (ExeSrcFile) ends with a backslash.\n");
         break;
     case MvCommandWords::SplitError::None:
         if (words.isEmpty())
-            reason = QStringLiteral("The interpreter's command line names no program.\n");
+            reason = QStringLiteral("The interpreter's command line (ExeSrcFile) names no program.\n");
         break;
     }
     if (refusal)

@@ -135,10 +135,10 @@ TEST(RunDriverPathsTest, InterpreterLineIsSplitIntoProgramAndOptions)
         QString named;
         QString refusal;
     } refused[] = {
-        {"\"/opt/my perl/perl -w", "The interpreter's command line has a quote that is not closed.\n"},
-        {"perl -w\\", "The interpreter's command line ends with a backslash.\n"},
-        {"", "The interpreter's command line names no program.\n"},
-        {" \t", "The interpreter's command line names no program.\n"},
+        {"\"/opt/my perl/perl -w", "The interpreter's command line (ExeSrcFile) has a quote that is not closed.\n"},
+        {"perl -w\\", "The interpreter's command line (ExeSrcFile) ends with a backslash.\n"},
+        {"", "The interpreter's command line (ExeSrcFile) names no program.\n"},
+        {" \t", "The interpreter's command line (ExeSrcFile) names no program.\n"},
     };
     for (const auto& c : refused) {
         MvExeAttr attributes;
@@ -404,9 +404,9 @@ TEST_F(RunDriverTest, InterpreterLineFailuresShowTheLineThatWasRun)
              + creation
              + "ERROR: API    = CreateProcess.\n   error code = 2.\n   message    = No such file or directory\n"},
         {"perl \"-w", "Trying to create process using command: perl \"-w \"" + script + "\" \n" + creation
-                          + "The interpreter's command line has a quote that is not closed.\n"},
+                          + "The interpreter's command line (ExeSrcFile) has a quote that is not closed.\n"},
         {"", "Trying to create process using command:  \"" + script + "\" \n" + creation
-                 + "The interpreter's command line names no program.\n"},
+                 + "The interpreter's command line (ExeSrcFile) names no program.\n"},
     };
     Attributes().Script.value = true;
     for (const auto& c : cases) {
