@@ -143,6 +143,8 @@ void MvPaginorView::FocusCanvas()
 void MvPaginorView::SetToolMode(int mode)
 {
     m_oSelection.DeselectAll();
+    // What the old tool was drawing is no longer being drawn.
+    EraseXorPreviews(viewport());
     m_iToolMode = mode;
 }
 
