@@ -7,6 +7,7 @@
 
 #include "MvPixels.h"
 #include "MvShapes.h"
+#include "MvText.h"
 
 #include <functional>
 #include <string>
@@ -188,4 +189,71 @@ TEST_F(StaleFeedback, ALineOrEllipsePreviewGoesWithItsTool)
         EXPECT_EQ(OutlinePixels(), 0);
         Press(Qt::Key_Z);
     }
+}
+
+TEST_F(StaleFeedback, ChangesOfAClickedObjectShowBesideAPastedSelection)
+{
+    MainPaginorWindow& w = Window();
+    auto text = std::make_unique<MvText>();
+    text->Localization.value = BandBody;
+    text->Pos.SetCoords(2000, 8000, 8000, 9000);
+    MvText* words = text.get();
+    View().Objects()->AddToBand(std::move(text));
+    Settle();
+
+    // A pasted multi-selection, then a click on another object: both stay.
+    ClickButton(w.m_pBtnSelectObject);
+    ClickModel(BandBody, QPoint(2300, 2300));
+    Press(Qt::Key_Insert);
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    ClickModel(BandBody, QPoint(5300, 2300));
+    ASSERT_TRUE(View().Selection().HasMultiSelection());
+    ASSERT_EQ(Current(View()), b);
+
+    PaintSpy spy(View().viewport());
+    auto expectRepainted = [&](const MvRapObject& object) {
+        QRect shown;
+        View().CanvasRectToViewport(CanvasRect(View(), object), shown);
+        const QRegion painted = spy.Take();
+        EXPECT_TRUE((QRegion(shown) - painted).isEmpty());
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"line colour",
+         [&] {
+             MvModalAnswer answer(ChooseColor(QColor(200, 30, 40)));
+             ClickButton(w.m_pBtnBorderColor);
+             EXPECT_TRUE(answer.Answered());
+         }},
+        {"fill colour",
+         [&] {
+             MvModalAnswer answer(ChooseColor(QColor(30, 200, 40)));
+             ClickButton(w.m_pBtnBgdColor);
+             EXPECT_TRUE(answer.Answered());
+         }},
+        {"line transparency", [&] { ClickButton(w.m_pBtnBorderTransparent); }},
+        {"fill transparency", [&] { ClickButton(w.m_pBtnBgdTransparent); }},
+        {"line width", [&] { ChooseItem(w.m_oLineSize, 3); }},
+        {"line style", [&] { ChooseItem(w.m_oLineStyle, 2); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        spy.Take();
+        row.change();
+        expectRepainted(*b);
+    }
+    EXPECT_EQ(b->Color.Color.ToQColor(), QColor(200, 30, 40));
+    EXPECT_EQ(b->PenStyle.value, 3);
+
+    // The text's background, with the pasted selection still kept.
+    ClickModel(BandBody, QPoint(2300, 8300));
+    ASSERT_EQ(Current(View()), words);
+    ASSERT_TRUE(View().Selection().HasMultiSelection());
+    spy.Take();
+    g_FontBgdColor = MvColor(QColor(250, 250, 0), false);
+    w.FontBgdColorTr();
+    expectRepainted(*words);
 }
