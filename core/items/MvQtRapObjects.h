@@ -78,8 +78,12 @@ public:
     // band's group (the top of its band's painting order). A refused object
     // (no band) stays with the caller.
     bool AddToBand(std::unique_ptr<MvRapObject>&& object);
-    // After the object's band changed: it moves to the end of its new band's group.
-    void RegroupObject(MvRapObject* object);
+    // After the object's band changed: it moves into its new band's group,
+    // at the index given within that group, or at its end for -1 or an index
+    // beyond it.
+    void RegroupObject(MvRapObject* object, int place = -1);
+    // The object's index within its band's group; -1 when it is not here.
+    int PlaceInBand(const MvRapObject* object) const;
     // Relinks an object before another place of the list; iterators stay valid.
     void MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place);
     // The group of a band: from BandBegin up to BandEnd.
