@@ -49,8 +49,11 @@ bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
     return true;
 }
 
-// Out of the list into the record.
-bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool forget)
+// Out of the list into the record. With keepMembers the members of a
+// repeating container keep its name: the undo of a paste takes them out
+// with it, in any order, and its redo brings them back together.
+bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool forget,
+             bool keepMembers = false)
 {
     MvQtRapObjects* container = ContainerOf(history);
     if (!container)
@@ -58,11 +61,12 @@ bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
     // The selection must not keep a place in the list that goes away.
     if (forget && history.View())
         history.View()->ForgetObject(object);
-    std::unique_ptr<MvRapObject> taken = container->RemoveObject(object);
+    std::unique_ptr<MvRapObject> taken = container->RemoveObject(object, keepMembers);
     if (!taken)
         return false;
     record.owned = std::move(taken);
-    object->RemovedFrom(container);
+    if (!keepMembers)
+        object->RemovedFrom(container);
     RepaintObject(history, *object);
     return true;
 }
@@ -184,7 +188,7 @@ bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, 
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true)
+    return isUndo ? TakeOut(history, record, object, true, true)
                   : PutBack(history, record, object, false);
 }
 

@@ -302,13 +302,13 @@ bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
     return true;
 }
 
-std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object)
+std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object, bool keepMembers)
 {
     auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
                            [object](const auto& o) { return o.get() == object; });
     if (!object || it == m_Objects.end())
         return nullptr;
-    if (object->IsComplex())
+    if (object->IsComplex() && !keepMembers)
         ClearComplexParent(object->ComplexName.value);
     for (MvRapObjectList::iterator* start : {&m_FooterStart, &m_BodyStart, &m_Cursor})
         if (*start == it)

@@ -70,8 +70,10 @@ public:
 
     // Editing. AppendObject ignores the bands; the others keep them grouped.
     void AppendObject(std::unique_ptr<MvRapObject> object);
-    // Unlinks the object and hands it back; null when it is not here.
-    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object);
+    // Unlinks the object and hands it back; null when it is not here. The
+    // members of a repeating container taken out become plain objects
+    // unless they are to keep its name.
+    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object, bool keepMembers = false);
     void MoveAllBy(int dx, int dy);
     // Editing keeps the list grouped by band, so that printing an edited
     // report finds every object in its band: an object joins the end of its

@@ -2,9 +2,11 @@
 // another band and their undo and redo: the painting order and the saved
 // file stay as they were. Worked with real drags and keys in mvedit's window,
 // the report saved and read back.
+#include "DesignerCanvasSupport.h"
 #include "DesignerTestSupport.h"
 #include "EditorWindowSupport.h"
 
+#include "MvComplex.h"
 #include "MvShapes.h"
 
 #include <vector>
@@ -109,4 +111,47 @@ TEST_F(ObjectOrder, AMultiSelectionMovedIntoTheBodyAndBackKeepsItsOrder)
     Press(Qt::Key_Z);
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3}));
     ExpectSavedAsOpened();
+}
+
+TEST_F(ObjectOrder, APasteKeepsTheOrderOfTheSelectionAndTheMembersOfItsContainer)
+{
+    // A member before its container in the list, and one after it.
+    auto add = [&](std::unique_ptr<MvRapObject> object, const QRect& model, const QString& parent) {
+        MvRapObject* raw = object.get();
+        raw->Localization.value = BandBody;
+        raw->Pos.SetCoords(model.left(), model.top(), model.right(), model.bottom());
+        raw->ComplexParent.value = parent;
+        View().Objects()->AddToBand(std::move(object));
+        return raw;
+    };
+    const QString rows = QStringLiteral("Rows");
+    add(std::make_unique<MvFillRect>(), QRect(QPoint(5500, 5500), QPoint(6500, 6500)), rows);
+    add(MakeRows(5000, 5000, 12000, 8000), QRect(QPoint(5000, 5000), QPoint(12000, 8000)), QString());
+    add(std::make_unique<MvFillRect>(), QRect(QPoint(8000, 5500), QPoint(9000, 6500)), rows);
+    Settle();
+    auto kinds = [&] {
+        QStringList kinds;
+        for (const auto& object : View().Objects()->Objects())
+            kinds << (object->IsComplex() ? QStringLiteral("C:") + object->ComplexName.value
+                                          : QStringLiteral("R:") + object->ComplexParent.value);
+        return kinds;
+    };
+    const QStringList before = kinds();
+    ASSERT_EQ(before.mid(3), (QStringList{"R:Rows", "C:Rows", "R:Rows"}));
+
+    ClickButton(Window().m_pBtnSelectObjects);
+    DragModel(BandBody, QPoint(4500, 4500), QPoint(12500, 8500));
+    ASSERT_EQ(View().Selection().MultiSelection().size(), 3u);
+    Press(Qt::Key_Insert);
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    const QStringList pasted = before + QStringList{"R:Rows_1", "C:Rows_1", "R:Rows_1"};
+    EXPECT_EQ(kinds(), pasted);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Press(Qt::Key_Z);
+        EXPECT_EQ(kinds(), before);
+        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(kinds(), pasted);
+    }
 }
