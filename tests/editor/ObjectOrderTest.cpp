@@ -49,20 +49,6 @@ protected:
         return bands;
     }
 
-    // A left-button drag from a model point of one band to one of another.
-    void DragAcross(int fromBand, const QPoint& from, int toBand, const QPoint& to)
-    {
-        QWidget* viewport = View().viewport();
-        const QPoint a = ViewportPoint(fromBand, from);
-        const QPoint b = ViewportPoint(toBand, to);
-        QTest::mouseMove(viewport, a);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(viewport, a + (b - a) * step / 4);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
-        Settle();
-    }
-
     // Saved with the key, the file is the one that was opened.
     void ExpectSavedAsOpened()
     {
@@ -80,7 +66,8 @@ TEST_F(ObjectOrder, AnObjectMovedIntoTheBodyAndBackKeepsItsPlace)
 {
     ClickButton(Window().m_pBtnSelectObject);
     ClickModel(BandHeader, QPoint(1300, 300));
-    DragAcross(BandHeader, QPoint(1300, 300), BandBody, QPoint(5300, 5300));
+    DragModel(BandHeader, QPoint(1300, 300), BandBody, QPoint(5300, 5300));
+    Settle();
     EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(Bands(), (std::vector<int>{BandHeader, BandBody, BandBody}));
 
@@ -100,7 +87,8 @@ TEST_F(ObjectOrder, AMultiSelectionMovedIntoTheBodyAndBackKeepsItsOrder)
     ClickButton(Window().m_pBtnSelectObjects);
     DragModel(BandHeader, QPoint(500, 50), QPoint(7000, 900));
     ASSERT_EQ(View().Selection().MultiSelection().size(), 2u);
-    DragAcross(BandHeader, QPoint(1300, 300), BandBody, QPoint(1300, 5300));
+    DragModel(BandHeader, QPoint(1300, 300), BandBody, QPoint(1300, 5300));
+    Settle();
     EXPECT_EQ(Order(), (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(Bands(), (std::vector<int>{BandBody, BandBody, BandBody}));
 
