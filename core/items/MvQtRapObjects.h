@@ -144,13 +144,15 @@ public:
     // has set the context to the printer and installed its new-page callback.
     // False, with GetPassError() saying why, when the paper leaves no body
     // for the body objects, a part of an object can be placed on no page, or
-    // more than MaxEmptyPagesInRow pages in a row showed no body object
-    // (StoppedOnEmptyPages(); the pass ends there, so that far-flung
-    // coordinates cannot print pages by the thousand).
+    // more than MaxEmptyPagesInRow pages in a row showed no body object, or
+    // more than MaxContinuedPagesInRow began none (StoppedOnEmptyPages(); the
+    // pass ends there, so that far-flung coordinates and extents cannot print
+    // pages by the thousand).
     // The viewer records its pages through beforeDraw, called with each body
     // object just before it is drawn and the page it is drawn on.
     using BodyDrawHook = std::function<void(MvRapObject& object, int page)>;
     static constexpr int MaxEmptyPagesInRow = 100;
+    static constexpr int MaxContinuedPagesInRow = 1000;
     bool PrintPages(QPainter* painter, MvPageContext* context,
                     const BodyDrawHook& beforeDraw = BodyDrawHook());
     // The end of a page: what the body drew into the margins, the header and

@@ -144,18 +144,36 @@ TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
 TEST_F(ViewerProgram, FarFlungBodyFailsTheLoadAsInTheReportExecutable)
 {
     // A body text at the end of the coordinate range: some 10^5 empty pages.
-    MvReportBuilder builder;
-    builder.Report().ExeAttr.FromFile.value = TransferModeNothing;
-    builder.AddText(2, QRect(QPoint(0, 0x7fffffff - 800), QPoint(15000, 0x7fffffff)), QStringLiteral("Far away"),
-                    MakeFont(QStringLiteral("Helvetica"), 12));
-    ASSERT_TRUE(builder.Save(Path("far.mvr")));
-    m_Viewer.start(kMvview, {Path("far.mvr")});
-    ASSERT_TRUE(m_Viewer.waitForFinished(60000));
-    EXPECT_EQ(m_Viewer.exitCode(), 1);
-    const QString log = QString::fromUtf8(LogFile());
-    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("far.mvr"))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("More than 100 pages in a row, from page 1 on, show no object of the body: "
-                                            "its objects lie too far apart, and printing stopped.")))
-        << log.toStdString();
-    EXPECT_TRUE(ReadFile(Path("events.log")).contains("Too many empty pages. Please check report log file for details."));
+    // A rectangle reaching there: some 10^5 pages that only continue it.
+    MvReportBuilder far;
+    far.Report().ExeAttr.FromFile.value = TransferModeNothing;
+    far.AddText(2, QRect(QPoint(0, 0x7fffffff - 800), QPoint(15000, 0x7fffffff)), QStringLiteral("Far away"),
+                MakeFont(QStringLiteral("Helvetica"), 12));
+    ASSERT_TRUE(far.Save(Path("far.mvr")));
+    MvReportBuilder tall;
+    tall.Report().ExeAttr.FromFile.value = TransferModeNothing;
+    tall.AddRect(2, QRect(QPoint(1000, 1000), QPoint(15000, 0x7fffffff)), Qt::gray);
+    ASSERT_TRUE(tall.Save(Path("tall.mvr")));
+    const struct
+    {
+        QString report;
+        QString record;
+    } cases[] = {
+        {Path("far.mvr"), QStringLiteral("More than 100 pages in a row, from page 1 on, show no object of the body: "
+                                         "its objects lie too far apart, and printing stopped.")},
+        {Path("tall.mvr"), QStringLiteral("More than 1000 pages in a row, from page 2 on, only continue objects begun "
+                                          "on an earlier page: an object reaches too far down, and printing stopped.")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Path("events.log"));
+        QProcess viewer;
+        viewer.start(kMvview, {c.report});
+        ASSERT_TRUE(viewer.waitForFinished(60000));
+        EXPECT_EQ(viewer.exitCode(), 1);
+        const QString log = QString::fromUtf8(LogFile());
+        EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + c.report)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(c.record)) << log.toStdString();
+        EXPECT_TRUE(
+            ReadFile(Path("events.log")).contains("Too many empty pages. Please check report log file for details."));
+    }
 }

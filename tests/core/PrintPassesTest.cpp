@@ -243,6 +243,43 @@ TEST_F(PrintPassesTest, LongSeriesOfEmptyPagesEndsThePass)
     EXPECT_FALSE(container.StoppedOnEmptyPages());
 }
 
+TEST_F(PrintPassesTest, LongSeriesOfPagesThatOnlyContinueEndsThePass)
+{
+    ASSERT_EQ(MvQtRapObjects::MaxContinuedPagesInRow, 1000);
+    const int h = Window();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> body; // top, bottom
+        bool printed;
+        int pages;
+    };
+    const Case cases[] = {
+        // Begun on page 1, continued on the next 1,000: within the limit.
+        {"extent of the limit", {{0, 1000 * h + h / 2}}, true, 1001},
+        {"extent past the limit", {{0, 1001 * h + h / 2}}, false, 1002},
+        // One bottom at the end of the range would print some 10^5 pages.
+        {"bottom at the end of the range", {{100, INT_MAX}}, false, 1002},
+        // Objects that begin on the way keep a long run of pages going.
+        {"objects begun on the way", {{0, 1500 * h}, {800 * h + 10, 800 * h + 20}}, true, 1501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        container.Clear();
+        page.newPages = 0;
+        for (const auto& [top, bottom] : c.body)
+            Add(BandBody, top, bottom);
+        EXPECT_EQ(Print(), c.printed);
+        EXPECT_EQ(container.StoppedOnEmptyPages(), !c.printed);
+        EXPECT_EQ(Pages(), c.pages);
+        if (!c.printed)
+            EXPECT_EQ(container.GetPassError(),
+                      QStringLiteral("More than 1000 pages in a row, from page %1 on, only continue objects begun on "
+                                     "an earlier page: an object reaches too far down, and printing stopped.")
+                          .arg(c.pages - 1000));
+    }
+}
+
 TEST(PrintPassesNoBodyTest, PaperWithoutBodyIsRefused)
 {
     // Header and footer of 50 mm each take the whole 100 mm page.

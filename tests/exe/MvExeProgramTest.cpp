@@ -369,6 +369,51 @@ TEST_F(MvExeProgram, FarFlungBodyFailsTheRunInsteadOfPrintingEmptyPages)
     EXPECT_GE(MvPdfPages(Pdf()), 50);
 }
 
+TEST_F(MvExeProgram, ObjectReachingFarDownFailsTheRunInsteadOfPrintingItsPages)
+{
+    // Its bottom some 96,000 pages down: every page would show a piece of it.
+    MvReportBuilder builder;
+    builder.AddRect(2, QRect(QPoint(1000, 1000), QPoint(15000, 0x7fffffff)), Qt::gray);
+    ASSERT_TRUE(builder.Save(m_Dir.filePath("tall.mvr")));
+    // The invoice with one rectangle's bottom at the end of the range, and
+    // with its top turned from 3000 into 234,884,024 by one byte.
+    const QString invoice = Examples + "/invoice/reports/";
+    for (const QString& name : {"invoice.xml", "logo.png"})
+        ASSERT_TRUE(QFile::copy(invoice + name, m_Dir.filePath(name)));
+    const QString regressions = QStringLiteral(PAGINOR_SOURCE_DIR "/tests/fuzz-regressions/report_execution/");
+    const QString continued = QStringLiteral("More than 1000 pages in a row, from page %1 on, only continue objects "
+                                             "begun on an earlier page: an object reaches too far down, and printing "
+                                             "stopped.");
+    const struct
+    {
+        QString fixture;
+        QString record;
+    } cases[] = {
+        {m_Dir.filePath("tall.mvr"), continued.arg(2)},
+        {regressions + "invoice-rectangle-bottom-at-the-end-of-the-range", continued.arg(3)},
+        // Its top below its bottom: what lies between is no object's.
+        {regressions + "invoice-rectangle-top-far-down",
+         "More than 100 pages in a row, from page 5 on, show no object of the body: its objects lie too far apart, "
+         "and printing stopped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.toStdString());
+        const QString report = m_Dir.filePath("invoice.mvr");
+        QFile::remove(report);
+        ASSERT_TRUE(QFile::copy(c.fixture, report));
+        QFile::remove(m_Dir.filePath("log/logfile.txt"));
+        QFile::remove(m_Dir.filePath("events.log"));
+        const ProgramRun run = Start({report});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        EXPECT_EQ(QDir(m_Dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
+        const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+        EXPECT_TRUE(record.endsWith(c.record)) << record.toStdString();
+        EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+                  "Paginor error 0x40000002: Too many empty pages. Please check report log file for details.\n");
+    }
+}
+
 TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
 {
     // A report in a folder whose name is no UTF-8: the path is the bytes given.
