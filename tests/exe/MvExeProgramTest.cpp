@@ -7,6 +7,7 @@
 #include "MvReportProgramRun.h"
 #include "MvShapes.h"
 #include "MvTerminal.h"
+#include "MvWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,6 +415,37 @@ TEST_F(MvExeProgram, ObjectReachingFarDownFailsTheRunInsteadOfPrintingItsPages)
         EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
                   "Paginor error 0x40000002: Too many empty pages. Please check report log file for details.\n");
     }
+}
+
+TEST_F(MvExeProgram, SignalThatEndsAPrintRemovesItsTemporaryFile)
+{
+    // A FIFO as the target: the whole PDF waits in its temporary file until
+    // a reader opens the FIFO, which none does, so the signal finds it there.
+    const QString fifo = m_Dir.filePath("fifo.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString tmp = m_Dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment env = m_Env;
+    env.insert("PAGINOR_PRINT_TO_PDF", fifo);
+    env.insert("TMPDIR", tmp);
+    const QString report = OneTextReport(m_Dir.filePath("one.mvr"), 100);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(Mvexe, {report});
+        ASSERT_TRUE(process.waitForStarted());
+        const auto parts = [&] { return QDir(tmp).entryList({"paginor-print.*.part"}, QDir::Files); };
+        ASSERT_TRUE(MvWaitUntil(
+            [&] { return parts().size() == 1 && ReadAll(tmp + "/" + parts().first()).trimmed().endsWith("%%EOF"); },
+            30000));
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal) << "ends as the signal would";
+        EXPECT_EQ(parts(), QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
 }
 
 TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
