@@ -2,6 +2,7 @@
 
 #include "MvGuiGlobals.h"
 #include "MvObjectStream.h"
+#include "MvOutOfMemory.h"
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
@@ -23,8 +24,11 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     view.DeselectAll();
     view.ClearObjects();
     MvRaport report(view.Objects(), reportPath, programPath);
-    if (forExecution)
+    if (forExecution) {
         report.SetExecuteOnLoad(1);
+        // From the data exchange on, memory that runs out ends this run.
+        PrepareOutOfMemoryRun(reportPath, programPath);
+    }
     MvObjectStream stream(&file, view.Objects(), &report, &view.PageGeometry());
     MvFileHeader header;
     if (opened)

@@ -349,6 +349,7 @@ MvObject& MvXMLDataHandler::ObjectOf(Level& level)
 
 bool MvXMLDataHandler::OnStart(int name)
 {
+    m_nValueLength = 0;
     const ElementName& element = NameAt(name);
     m_nLastStart = name;
     if (name < 0)
@@ -420,6 +421,7 @@ void MvXMLDataHandler::CheckNesting(const QString& tag, Kind kind) const
 
 bool MvXMLDataHandler::OnEnd(int name)
 {
+    m_nValueLength = 0;
     const ElementName& element = NameAt(name);
     m_nLastEnd = name;
     if (name < 0)
@@ -474,8 +476,13 @@ bool MvXMLDataHandler::OnEnd(int name)
 
 bool MvXMLDataHandler::OnText(QString&& text)
 {
-    g_LastValue = std::move(text);
     Level* top = Top();
+    // A text bound to a page object costs far more than its characters.
+    if (top && top->kind != Kind::Script && (m_nValueLength += text.size()) > MaxValueLength) {
+        m_oStopReason = QStringLiteral("Value longer than %1 characters.").arg(MaxValueLength);
+        return false;
+    }
+    g_LastValue = std::move(text);
     if (!top)
         return true;
     if (top->kind == Kind::Script) {

@@ -1,5 +1,6 @@
 // bin/mvview as a program: its data exchange with a starting program on
 // standard input and output, and the runs that fail before a window shows.
+#include "MvAddressSpaceLimit.h"
 #include "MvTerminal.h"
 #include "WindowTestSupport.h"
 
@@ -93,6 +94,27 @@ TEST_F(ViewerProgram, BrokenDocumentEndsTheRunWithItsRecord)
     EXPECT_TRUE(log.contains(QStringLiteral("Error occurred during reading data from client application using pipe. \n")))
         << log.toStdString();
     EXPECT_TRUE(ReadFile(Path("events.log")).contains("Error occurred during data transmission over pipe."));
+}
+
+TEST_F(ViewerProgram, MemoryThatRunsOutFailsTheRunWithItsRecord)
+{
+    if (!MvAddressSpaceLimitWorks)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+    // A value within the limit whose words take more than the 512 MiB the
+    // viewer may map (it needs less than 200 MiB for itself).
+    MvLimitAddressSpace(m_Viewer, rlim_t(512) << 20);
+    Start({Path("pipe.mvr")}, MvWordsDocument("Value", 12 * 1000 * 1000));
+    ASSERT_TRUE(m_Viewer.waitForFinished(120000));
+    EXPECT_EQ(m_Viewer.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(m_Viewer.exitCode(), 1);
+    const QString log = QString::fromUtf8(LogFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("pipe.mvr"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("using executable: ") + kMvview)) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(
+        "Out of memory: the report needed more memory than the system gave it, and the run stopped.")))
+        << log.toStdString();
+    EXPECT_EQ(ReadFile(Path("events.log")),
+              "Paginor error 0x40000002: Out of memory. Please check report log file for details.\n");
 }
 
 TEST_F(ViewerProgram, StartedFromATerminalOnAPipeReportEndsAtOnce)

@@ -1,6 +1,7 @@
 // mvexe as a program: its command line, exit codes, standard output and the
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
+#include "MvAddressSpaceLimit.h"
 #include "MvExeAttr.h"
 #include "MvPdfText.h"
 #include "MvPrivateCups.h"
@@ -10,6 +11,7 @@
 #include "MvWait.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -446,6 +449,43 @@ TEST_F(MvExeProgram, SignalThatEndsAPrintRemovesItsTemporaryFile)
         EXPECT_EQ(parts(), QStringList());
     }
     EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
+}
+
+TEST_F(MvExeProgram, MemoryThatRunsOutFailsTheRunWithItsRecord)
+{
+    if (!MvAddressSpaceLimitWorks)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+    // A text within the value limit whose words take more than the 512 MiB
+    // the child may map (mvexe itself needs less than 150 MiB).
+    const QByteArray document = MvWordsDocument("text", 12 * 1000 * 1000);
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    MvLimitAddressSpace(process, rlim_t(512) << 20);
+    const QString report = Examples + "/pushdemo/reports/pushdemo.mvr";
+    process.start(Mvexe, {report});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(document);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(Pdf()));
+    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\n\\*{53}\\nReport from: (.+)\\nDuring execution of report: (.+)\\nusing executable: (.+) errors "
+        "occurred: \\n-{53}\\nOut of memory: the report needed more memory than the system gave it, and the run "
+        "stopped\\.$"));
+    const QRegularExpressionMatch match = form.match(record);
+    ASSERT_TRUE(match.hasMatch()) << record.toStdString();
+    // The time as every other record gives it.
+    const QDateTime when = QDateTime::fromString(match.captured(1), Qt::TextDate);
+    EXPECT_TRUE(when.isValid()) << match.captured(1).toStdString();
+    EXPECT_EQ(when.toString(), match.captured(1));
+    EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 300);
+    EXPECT_EQ(match.captured(2), report);
+    EXPECT_EQ(match.captured(3), Mvexe);
+    EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+              "Paginor error 0x40000002: Out of memory. Please check report log file for details.\n");
 }
 
 TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
