@@ -4,6 +4,7 @@
 #include "MvExeAttr.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
+#include "MvPaper.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
 #include "MvRunDiagnostics.h"
@@ -103,6 +104,19 @@ void Guarded(Read read)
 #endif
 }
 
+// The page geometry of the report's paper on the device, as the print run
+// and the canvas set it up: the sheet, its bands and a second page.
+void SetUpPage(const MvPaper& paper, QPaintDevice* device)
+{
+    MvPageContext page;
+    page.SetNewPageCallback([](MvPageContext*, void*) {});
+    page.SetDevice(device);
+    page.SetPaper(paper);
+    page.SetPageRect(0, 0, page.GetPaperWidth(), page.GetPaperHeight());
+    if (page.HasBody())
+        page.NewPage(nullptr, false);
+}
+
 bool ReadReportFile(MvRaport& report, MvObjectStream& stream)
 {
     MvFileHeader header;
@@ -196,6 +210,7 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     // A stored snapshot is measured for the screen.
     QImage screen(200, 280, QImage::Format_RGB32);
     report.LayoutOnDevice(stream, &screen);
+    SetUpPage(report.Paper, &screen);
 
     // What was read can be saved and opened again.
     const QByteArray saved = SaveReportFile(report);
@@ -229,6 +244,7 @@ int FuzzReportForExecution(const uint8_t* data, size_t size)
             return;
         QImage page(200, 280, QImage::Format_RGB32);
         report.LayoutOnDevice(stream, &page);
+        SetUpPage(report.Paper, &page);
     });
     return 0;
 }
