@@ -35,8 +35,9 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
         header.Read(*stream.GetDataStream());
     if (!header.IsValid())
         return MvLoadOutcome::WrongFormat;
-    if (!report.ReadBinary(stream)) {
-        // Half a report is never shown as if it were whole.
+    // Half a report is never shown as if it were whole, nor is one whose
+    // object in a band that does not exist the next save would drop.
+    if (!report.ReadBinary(stream) || !view.Objects()->AllInBands()) {
         view.ClearObjects();
         return MvLoadOutcome::Incomplete;
     }

@@ -205,7 +205,9 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvRaport report(&objects, QStringLiteral("/nowhere/report.mvr"), g_Program);
     MvPageContext context;
     MvObjectStream stream(&buffer, &objects, &report, &context);
-    if (!ReadReportFile(report, stream))
+    // The designer refuses a report with an object in no band, as it does
+    // one that does not read whole.
+    if (!ReadReportFile(report, stream) || !objects.AllInBands())
         return 0;
     // A stored snapshot is measured for the screen.
     QImage screen(200, 280, QImage::Format_RGB32);
@@ -222,6 +224,10 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvObjectStream rereadStream(&again, &reread, &copy, nullptr);
     if (!ReadReportFile(copy, rereadStream)) {
         std::fprintf(stderr, "a report that was read could not be read again after saving\n");
+        std::abort();
+    }
+    if (reread.Objects().size() != objects.Objects().size()) {
+        std::fprintf(stderr, "a report that was read lost objects on saving\n");
         std::abort();
     }
     return 0;

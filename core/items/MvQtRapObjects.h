@@ -78,6 +78,9 @@ public:
     // band's group (the top of its band's painting order). A refused object
     // (no band) stays with the caller.
     bool AddToBand(std::unique_ptr<MvRapObject>&& object);
+    // Whether every object lies in the header, the footer or the body: one
+    // in another band is shown nowhere and not saved.
+    bool AllInBands() const;
     // After the object's band changed: it moves to the end of its new band's group.
     void RegroupObject(MvRapObject* object);
     // Relinks an object before another place of the list; iterators stay valid.
