@@ -193,6 +193,9 @@ private:
     // Where an object of the band goes; false when its group does not exist yet.
     bool InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const;
     bool HasVisibleBodyObjects();
+    // True, with the pass error set from its text (the limit, the first of
+    // the pages), once more pages in a row than the limit showed nothing new.
+    bool StopsAfter(int pagesInRow, int limit, const char* error, int page);
     // Moves the context to the next page; false, with the pass error set,
     // when the body window cannot advance any further.
     bool AdvancePage(QPainter* painter, MvPageContext* context, bool notify);

@@ -76,6 +76,15 @@ bool MvQtRapObjects::HasVisibleBodyObjects()
     return false;
 }
 
+bool MvQtRapObjects::StopsAfter(int pagesInRow, int limit, const char* error, int page)
+{
+    if (pagesInRow <= limit)
+        return false;
+    m_PassError = QString::fromLatin1(error).arg(limit).arg(page - limit);
+    m_bStoppedOnEmptyPages = true;
+    return true;
+}
+
 bool MvQtRapObjects::AdvancePage(QPainter* painter, MvPageContext* context, bool notify)
 {
     const QRect& window = context->GetBodyWindow();
@@ -242,22 +251,11 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
 
         emptyPages = drewBody ? 0 : emptyPages + 1;
         drewBody = false;
-        if (emptyPages > MaxEmptyPagesInRow) {
-            m_PassError = QString::fromLatin1(kEmptyPagesError)
-                              .arg(MaxEmptyPagesInRow)
-                              .arg(context->GetPageNumber() - MaxEmptyPagesInRow);
-            m_bStoppedOnEmptyPages = true;
-            return false;
-        }
         pagesWithoutStart = begunBody ? 0 : pagesWithoutStart + 1;
         begunBody = false;
-        if (pagesWithoutStart > MaxContinuedPagesInRow) {
-            m_PassError = QString::fromLatin1(kContinuedPagesError)
-                              .arg(MaxContinuedPagesInRow)
-                              .arg(context->GetPageNumber() - MaxContinuedPagesInRow);
-            m_bStoppedOnEmptyPages = true;
+        if (StopsAfter(emptyPages, MaxEmptyPagesInRow, kEmptyPagesError, context->GetPageNumber())
+            || StopsAfter(pagesWithoutStart, MaxContinuedPagesInRow, kContinuedPagesError, context->GetPageNumber()))
             return false;
-        }
         if (!anotherPage)
             break;
         if (!AdvancePage(painter, context, true))
