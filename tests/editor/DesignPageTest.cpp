@@ -162,7 +162,11 @@ TEST_F(DesignPageTest, PaperValuesNoPaperHasGiveAPageWithinRange)
             EXPECT_LE(page.bottom(), 1 << 27);
             EXPECT_GE(view->ContentsSize().height(), 0);
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-            EXPECT_FALSE(Shot(*view).isNull());
+            const QImage shot = Shot(*view);
+            EXPECT_FALSE(shot.isNull());
+            const QString name = QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-'));
+            if (zoom == 1.0f)
+                shot.save(ScreenshotPath(QStringLiteral("design-paper-%1.png").arg(name)));
         }
     }
 }
