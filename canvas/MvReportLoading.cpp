@@ -2,6 +2,7 @@
 
 #include "MvGuiGlobals.h"
 #include "MvObjectStream.h"
+#include "MvOutOfMemory.h"
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
@@ -23,16 +24,20 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     view.DeselectAll();
     view.ClearObjects();
     MvRaport report(view.Objects(), reportPath, programPath);
-    if (forExecution)
+    if (forExecution) {
         report.SetExecuteOnLoad(1);
+        // From the data exchange on, memory that runs out ends this run.
+        PrepareOutOfMemoryRun(reportPath, programPath);
+    }
     MvObjectStream stream(&file, view.Objects(), &report, &view.PageGeometry());
     MvFileHeader header;
     if (opened)
         header.Read(*stream.GetDataStream());
     if (!header.IsValid())
         return MvLoadOutcome::WrongFormat;
-    if (!report.ReadBinary(stream)) {
-        // Half a report is never shown as if it were whole.
+    // Half a report is never shown as if it were whole, nor is one whose
+    // object in a band that does not exist the next save would drop.
+    if (!report.ReadBinary(stream) || !view.Objects()->AllInBands()) {
         view.ClearObjects();
         return MvLoadOutcome::Incomplete;
     }

@@ -11,7 +11,7 @@ class QPainter;
 enum class MvLoadOutcome {
     Loaded,
     WrongFormat,  // cannot be opened, or not a report file
-    Incomplete,   // a report file that does not read whole
+    Incomplete,   // a report file that does not read whole, or an object in no band
 };
 
 // The two loads of the canvas. Both empty the canvas and its undo history

@@ -4,6 +4,7 @@
 #include "MvExeAttr.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
+#include "MvPaper.h"
 #include "MvQtRapObjects.h"
 #include "MvNamedEvent.h"
 #include "MvRaport.h"
@@ -103,6 +104,19 @@ void Guarded(Read read)
 #endif
 }
 
+// The page geometry of the report's paper on the device, as the print run
+// and the canvas set it up: the sheet, its bands and a second page.
+void SetUpPage(const MvPaper& paper, QPaintDevice* device)
+{
+    MvPageContext page;
+    page.SetNewPageCallback([](MvPageContext*, void*) {});
+    page.SetDevice(device);
+    page.SetPaper(paper);
+    page.SetPageRect(0, 0, page.GetPaperWidth(), page.GetPaperHeight());
+    if (page.HasBody())
+        page.NewPage(nullptr, false);
+}
+
 bool ReadReportFile(MvRaport& report, MvObjectStream& stream)
 {
     MvFileHeader header;
@@ -190,11 +204,14 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvRaport report(&objects, QStringLiteral("/nowhere/report.mvr"), g_Program);
     MvPageContext context;
     MvObjectStream stream(&buffer, &objects, &report, &context);
-    if (!ReadReportFile(report, stream))
+    // The designer refuses a report with an object in no band, as it does
+    // one that does not read whole.
+    if (!ReadReportFile(report, stream) || !objects.AllInBands())
         return 0;
     // A stored snapshot is measured for the screen.
     QImage screen(200, 280, QImage::Format_RGB32);
     report.LayoutOnDevice(stream, &screen);
+    SetUpPage(report.Paper, &screen);
 
     // What was read can be saved and opened again.
     const QByteArray saved = SaveReportFile(report);
@@ -206,6 +223,10 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvObjectStream rereadStream(&again, &reread, &copy, nullptr);
     if (!ReadReportFile(copy, rereadStream)) {
         std::fprintf(stderr, "a report that was read could not be read again after saving\n");
+        std::abort();
+    }
+    if (reread.Objects().size() != objects.Objects().size()) {
+        std::fprintf(stderr, "a report that was read lost objects on saving\n");
         std::abort();
     }
     return 0;
@@ -228,6 +249,7 @@ int FuzzReportForExecution(const uint8_t* data, size_t size)
             return;
         QImage page(200, 280, QImage::Format_RGB32);
         report.LayoutOnDevice(stream, &page);
+        SetUpPage(report.Paper, &page);
     });
     return 0;
 }

@@ -330,6 +330,14 @@ bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject>&& object)
     return true;
 }
 
+bool MvQtRapObjects::AllInBands() const
+{
+    return std::all_of(m_Objects.begin(), m_Objects.end(), [](const auto& o) {
+        const int band = o->Localization.value;
+        return band == BandHeader || band == BandFooter || band == BandBody;
+    });
+}
+
 void MvQtRapObjects::RegroupObject(MvRapObject* object, int place)
 {
     auto it = std::find_if(m_Objects.begin(), m_Objects.end(),

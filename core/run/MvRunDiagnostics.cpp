@@ -89,22 +89,43 @@ void HoldAnswerOpenUntilExit()
 
 } // namespace
 
+QString LogRecordStart()
+{
+    return QLatin1Char('\n') + QString(53, QLatin1Char('*')) + QLatin1Char('\n') + QStringLiteral("Report from: ");
+}
+
+QString LogRecordRest(const QString& reportPath, const QString& programPath, const QString& message)
+{
+    return QLatin1Char('\n') + QStringLiteral("During execution of report: ") + reportPath + QLatin1Char('\n')
+           + QStringLiteral("using executable: ") + programPath + QStringLiteral(" errors occurred: ")
+           + QLatin1Char('\n') + QString(53, QLatin1Char('-')) + QLatin1Char('\n') + message;
+}
+
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
                   const QDateTime& when)
 {
-    return QLatin1Char('\n') + QString(53, QLatin1Char('*')) + QLatin1Char('\n') + QStringLiteral("Report from: ")
-           + when.toString() + QLatin1Char('\n') + QStringLiteral("During execution of report: ") + reportPath
-           + QLatin1Char('\n') + QStringLiteral("using executable: ") + programPath
-           + QStringLiteral(" errors occurred: ") + QLatin1Char('\n') + QString(53, QLatin1Char('-'))
-           + QLatin1Char('\n') + message;
+    return LogRecordStart() + when.toString() + LogRecordRest(reportPath, programPath, message);
+}
+
+bool LogFilePath(QString& path)
+{
+    QString directory;
+    if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
+        return false;
+    path = directory + QStringLiteral("//logfile.txt");
+    return true;
+}
+
+QString LogWriteError(const QString& path)
+{
+    return QStringLiteral("Could not write to %1").arg(path);
 }
 
 bool WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message)
 {
-    QString directory;
-    if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
+    QString path;
+    if (!LogFilePath(path))
         return true;
-    const QString path = directory + QStringLiteral("//logfile.txt");
     const QByteArray record = LogRecord(reportPath, programPath, message, QDateTime::currentDateTime()).toUtf8();
     // Unbuffered, so that a full disk shows in the write itself.
     QFile file(path);
@@ -113,7 +134,7 @@ bool WriteLogRecord(const QString& reportPath, const QString& programPath, const
     file.close();
     if (written && file.error() == QFileDevice::NoError)
         return true;
-    WriteEventLog(true, QStringLiteral("Could not write to %1").arg(path));
+    WriteEventLog(true, LogWriteError(path));
     return false;
 }
 

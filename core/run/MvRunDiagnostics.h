@@ -47,6 +47,13 @@ constexpr uint32_t RunEventId = 0x40000002;
 // 53 '-', then the message unchanged.
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
                   const QDateTime& when);
+// The record's text before the time, and after it.
+QString LogRecordStart();
+QString LogRecordRest(const QString& reportPath, const QString& programPath, const QString& message);
+// The log file that the registry names; false when it names none.
+bool LogFilePath(QString& path);
+// The event of a record that could not be written.
+QString LogWriteError(const QString& path);
 // Appends a record to "logfile.txt" in the registry's "logfile" directory.
 // Without that value nothing is written (true). When the file cannot be
 // opened or the record not written whole, the event log gets "Could not

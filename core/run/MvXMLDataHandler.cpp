@@ -492,6 +492,14 @@ bool MvXMLDataHandler::OnEnd(int name)
 
 bool MvXMLDataHandler::OnText(QString&& text)
 {
+    // A text bound to a page object costs far more than its characters.
+    if (m_bValueOpen) {
+        const qsizetype held = m_nValuePieces == 0 ? 0 : m_nValuePieces == 1 ? g_LastValue.size() : m_oValue.size();
+        if (held + text.size() > MaxValueLength) {
+            m_oStopReason = QStringLiteral("Value longer than %1 characters.").arg(MaxValueLength);
+            return false;
+        }
+    }
     // A value mostly comes in one piece, which stays the last character data
     // until the value ends; CDATA sections, comments and processing
     // instructions cut it in more, which are joined from the second on.

@@ -2,6 +2,7 @@
 #include "MvCommunication.h"
 #include "MvData.h"
 #include "MvRaport.h"
+#include "MvRunDiagnostics.h"
 #include "MvRunChannels.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
@@ -658,6 +659,34 @@ TEST_F(XMLDataHandlerTest, NestingDepthAndDocumentSizeAreBounded)
         QStringLiteral("fatal parsing error: Document longer than 1073741824 bytes.")))
         << big.GetError().toStdString();
     ::munmap(bytes, size);
+}
+
+// A bound text costs many times its characters, so one value has a limit;
+// values side by side each have it, and a long document of short values is
+// no long value.
+TEST_F(XMLDataHandlerTest, ValueLengthIsBounded)
+{
+    const qsizetype limit = MvXMLDataHandler::MaxValueLength;
+    ASSERT_EQ(limit, 16777216);
+    const auto feed = [this](const QByteArray& document) {
+        MvXMLDataHandler handler(&m_Report, false, MvScript::SourceDataFile);
+        for (qsizetype at = 0; at < document.size(); at += MvXMLDataHandler::PieceBytes)
+            if (!handler.Feed(QByteArrayView(document).sliced(at, std::min(MvXMLDataHandler::PieceBytes,
+                                                                             document.size() - at))))
+                break;
+        if (handler.GetError().isEmpty())
+            handler.Finish();
+        return handler.GetError();
+    };
+    const auto value = [](qsizetype length) {
+        return "<Title><string>" + QByteArray(length, 'w') + "</string></Title>";
+    };
+    EXPECT_EQ(feed("<o><MvData>" + value(limit) + "</MvData></o>"), QString());
+    const QString error = feed("<o><MvData>" + value(limit + 1) + "</MvData></o>");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("fatal parsing error: Value longer than 16777216 characters.")))
+        << error.left(200).toStdString();
+    EXPECT_TRUE(error.endsWith(LogValueCutMark + QLatin1Char('\n'))) << "the record quotes a piece of it";
+    EXPECT_EQ(feed("<o><MvData>" + value(limit / 2 + 1) + value(limit / 2 + 1) + "</MvData></o>"), QString());
 }
 
 // The handler keeps what it learnt of an element name for a limited number of

@@ -336,6 +336,36 @@ TEST_F(EditorFile, RefusedFileLeavesNoPathToSaveOver)
     EXPECT_EQ(ReadFile(Path("wrong.mvr")), "not a report at all");
 }
 
+TEST_F(EditorFile, ObjectInABandThatDoesNotExistRefusesTheReport)
+{
+    // The invoice with its logo in band 16777215: shown nowhere, it and its
+    // picture would be dropped by the next save.
+    const QString path = Path("band.mvr");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PAGINOR_SOURCE_DIR
+                                           "/tests/fuzz-regressions/report_display/invoice-image-in-band-16777215"),
+                            path));
+    const QByteArray original = ReadFile(path);
+    MvModalAnswer refused(MvModalAnswer::Press(QMessageBox::Ok));
+    EXPECT_FALSE(Open(path));
+    EXPECT_TRUE(refused.Answered());
+    EXPECT_EQ(refused.Text(), QStringLiteral("File has incorrect format."));
+    EXPECT_TRUE(View().Objects()->Objects().empty());
+    EXPECT_TRUE(Window().ReportPath().isEmpty());
+    MvModalAnswer asked(MvModalAnswer::Key(Qt::Key_Escape));
+    Press(Qt::Key_S);
+    EXPECT_TRUE(asked.Wait());
+    EXPECT_EQ(ReadFile(path), original);
+
+    // The same file with the logo back in the body opens with every object.
+    QByteArray mended = original;
+    const qsizetype band = mended.indexOf(QByteArray::fromHex("6500ffffff"));
+    ASSERT_GT(band, 0);
+    mended.replace(band, 5, QByteArray::fromHex("6500000002"));
+    ASSERT_TRUE(WriteFile(path, mended));
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(View().Objects()->Objects().size(), StoredReport(kInvoice).Objects().size());
+}
+
 TEST_F(EditorFile, ReportMenuReachesTheScriptEditorTheTestRunAndTheAttributes)
 {
     // Edit script has no key: chosen from the open menu.

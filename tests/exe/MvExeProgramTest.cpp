@@ -1,6 +1,7 @@
 // mvexe as a program: its command line, exit codes, standard output and the
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
+#include "MvAddressSpaceLimit.h"
 #include "MvExeAttr.h"
 #include "MvIndentedXml.h"
 #include "MvPdfText.h"
@@ -8,8 +9,10 @@
 #include "MvReportProgramRun.h"
 #include "MvShapes.h"
 #include "MvTerminal.h"
+#include "MvWait.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,6 +487,119 @@ TEST_F(MvExeProgram, FarFlungBodyFailsTheRunInsteadOfPrintingEmptyPages)
     const ProgramRun near = Start({OneTextReport(m_Dir.filePath("near.mvr"), 50 * 29000)});
     EXPECT_EQ(near.exitCode, 0);
     EXPECT_GE(MvPdfPages(Pdf()), 50);
+}
+
+TEST_F(MvExeProgram, ObjectReachingFarDownFailsTheRunInsteadOfPrintingItsPages)
+{
+    // Its bottom some 96,000 pages down: every page would show a piece of it.
+    MvReportBuilder builder;
+    builder.AddRect(2, QRect(QPoint(1000, 1000), QPoint(15000, 0x7fffffff)), Qt::gray);
+    ASSERT_TRUE(builder.Save(m_Dir.filePath("tall.mvr")));
+    // The invoice with one rectangle's bottom at the end of the range, and
+    // with its top turned from 3000 into 234,884,024 by one byte.
+    const QString invoice = Examples + "/invoice/reports/";
+    for (const QString& name : {"invoice.xml", "logo.png"})
+        ASSERT_TRUE(QFile::copy(invoice + name, m_Dir.filePath(name)));
+    const QString regressions = QStringLiteral(PAGINOR_SOURCE_DIR "/tests/fuzz-regressions/report_execution/");
+    const QString continued = QStringLiteral("More than 1000 pages in a row, from page %1 on, only continue objects "
+                                             "begun on an earlier page: an object reaches too far down, and printing "
+                                             "stopped.");
+    const struct
+    {
+        QString fixture;
+        QString record;
+    } cases[] = {
+        {m_Dir.filePath("tall.mvr"), continued.arg(2)},
+        {regressions + "invoice-rectangle-bottom-at-the-end-of-the-range", continued.arg(3)},
+        // Its top below its bottom: what lies between is no object's.
+        {regressions + "invoice-rectangle-top-far-down",
+         "More than 100 pages in a row, from page 5 on, show no object of the body: its objects lie too far apart, "
+         "and printing stopped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.toStdString());
+        const QString report = m_Dir.filePath("invoice.mvr");
+        QFile::remove(report);
+        ASSERT_TRUE(QFile::copy(c.fixture, report));
+        QFile::remove(m_Dir.filePath("log/logfile.txt"));
+        QFile::remove(m_Dir.filePath("events.log"));
+        const ProgramRun run = Start({report});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        EXPECT_EQ(QDir(m_Dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
+        const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+        EXPECT_TRUE(record.endsWith(c.record)) << record.toStdString();
+        EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+                  "Paginor error 0x40000002: Too many empty pages. Please check report log file for details.\n");
+    }
+}
+
+TEST_F(MvExeProgram, SignalThatEndsAPrintRemovesItsTemporaryFile)
+{
+    // A FIFO as the target: the whole PDF waits in its temporary file until
+    // a reader opens the FIFO, which none does, so the signal finds it there.
+    const QString fifo = m_Dir.filePath("fifo.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString tmp = m_Dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment env = m_Env;
+    env.insert("PAGINOR_PRINT_TO_PDF", fifo);
+    env.insert("TMPDIR", tmp);
+    const QString report = OneTextReport(m_Dir.filePath("one.mvr"), 100);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(Mvexe, {report});
+        ASSERT_TRUE(process.waitForStarted());
+        const auto parts = [&] { return QDir(tmp).entryList({"paginor-print.*.part"}, QDir::Files); };
+        ASSERT_TRUE(MvWaitUntil(
+            [&] { return parts().size() == 1 && ReadAll(tmp + "/" + parts().first()).trimmed().endsWith("%%EOF"); },
+            30000));
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal) << "ends as the signal would";
+        EXPECT_EQ(parts(), QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
+}
+
+TEST_F(MvExeProgram, MemoryThatRunsOutFailsTheRunWithItsRecord)
+{
+    if (!MvAddressSpaceLimitWorks)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+    // A text within the value limit whose words take more than the 512 MiB
+    // the child may map (mvexe itself needs less than 150 MiB).
+    const QByteArray document = MvWordsDocument("text", 12 * 1000 * 1000);
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    MvLimitAddressSpace(process, rlim_t(512) << 20);
+    const QString report = Examples + "/pushdemo/reports/pushdemo.mvr";
+    process.start(Mvexe, {report});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(document);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(Pdf()));
+    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\n\\*{53}\\nReport from: (.+)\\nDuring execution of report: (.+)\\nusing executable: (.+) errors "
+        "occurred: \\n-{53}\\nOut of memory: the report needed more memory than the system gave it, and the run "
+        "stopped\\.$"));
+    const QRegularExpressionMatch match = form.match(record);
+    ASSERT_TRUE(match.hasMatch()) << record.toStdString();
+    // The time as every other record gives it.
+    const QDateTime when = QDateTime::fromString(match.captured(1), Qt::TextDate);
+    EXPECT_TRUE(when.isValid()) << match.captured(1).toStdString();
+    EXPECT_EQ(when.toString(), match.captured(1));
+    EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 300);
+    EXPECT_EQ(match.captured(2), report);
+    EXPECT_EQ(match.captured(3), Mvexe);
+    EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+              "Paginor error 0x40000002: Out of memory. Please check report log file for details.\n");
 }
 
 TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
