@@ -7,6 +7,7 @@
 #include "MvComplex.h"
 #include "MvEnvironmentFile.h"
 #include "MvObjectStream.h"
+#include "MvTestUser.h"
 
 #include <QFileInfo>
 #include <QStatusBar>
@@ -222,6 +223,109 @@ TEST_F(EditorFile, ReportThatCannotBeWrittenKeepsTheChangesAndTheOldFile)
     // Undo still takes the rectangle back.
     Press(Qt::Key_Z);
     EXPECT_EQ(View().Objects()->Objects().size(), 1u);
+}
+
+// Saved by a user who may write the report but not its folder, or whose
+// report belongs to another user or has a second name: the report is saved
+// and stays the file it was, with its owner, group, mode and links.
+TEST_F(EditorFile, SavesWhereTheReportLivesAsAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other owners need root here (chown, acting as a test user)";
+    // The test user reads the registry and the log folder on the way.
+    ASSERT_TRUE(QFile::setPermissions(m_Dir.path(), QFile::permissions(m_Dir.path()) | QFile::ReadOther
+                                                        | QFile::ExeOther));
+    const struct
+    {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        gid_t fileGroup;
+        mode_t fileMode;
+        bool secondName;
+        bool quit;      // Quit and Yes instead of Save, the environment file beside the report
+        bool diskFull;  // the write into the file fails
+    } cases[] = {
+        {"Save, a folder the user may not write", 0, 0755, kTestUser, kTestUsersGroup, 0644, false, false, false},
+        {"Save, another user's report shared with a group", kOtherUser, 0775, kOtherUser, kSharedGroup, 0664, false,
+         false, false},
+        {"Save, a report with a second name", kTestUser, 0755, kTestUser, kTestUsersGroup, 0644, true, false, false},
+        {"Quit and Yes, an installation folder the user may not write", 0, 0755, kTestUser, kTestUsersGroup, 0644,
+         false, true, false},
+        {"Save, the disk fills while writing into the report", 0, 0755, kTestUser, kTestUsersGroup, 0644, false,
+         false, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Path(QStringLiteral("folder-%1").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = SmallReport(QStringLiteral("folder-%1/r.mvr").arg(round));
+        const QByteArray old = ReadFile(path);
+        // The installation folder is the report's, with an environment file of the user's.
+        WriteRegistry(folder + QLatin1Char('/'));
+        const QString environment = folder + QStringLiteral("/mvedit.mvi");
+        ASSERT_TRUE(WriteEnvironment());
+        if (c.secondName)
+            ASSERT_TRUE(::link(path.toLocal8Bit().constData(), (folder + QStringLiteral("/second.mvr")).toLocal8Bit())
+                        == 0);
+        if (!MvTestUser::Give(path, c.fileOwner, c.fileGroup, c.fileMode)
+            || !MvTestUser::Give(environment, kTestUser, kTestUsersGroup, 0644)
+            || !MvTestUser::Give(folder, c.folderOwner, c.fileGroup, c.folderMode))
+            GTEST_SKIP() << "cannot give files to test users here";
+        struct stat before{};
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
+        OpenEditor();
+        ASSERT_TRUE(Open(path));
+        DrawRectangle();
+        g_ScriptRect = QRect(QPoint(70, 80), QPoint(769, 579));
+        {
+            MvTestUser user(kTestUser, kTestUsersGroup, {kSharedGroup});
+            if (!user.Active())
+                GTEST_SKIP() << user.Reason().toStdString();
+            std::unique_ptr<MvFileSizeLimit> limit;
+            if (c.diskFull)
+                limit = std::make_unique<MvFileSizeLimit>(100);
+            if (c.quit) {
+                MvModalAnswer question(MvModalAnswer::Press(QMessageBox::Yes));
+                Press(Qt::Key_Q);
+                EXPECT_TRUE(question.Wait());
+                QApplication::processEvents();
+                EXPECT_FALSE(Window().isVisible());
+            } else {
+                Press(Qt::Key_S);
+            }
+        }
+        struct stat after{};
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (c.diskFull) {
+            // Said, the changes kept to be saved again, the old report back in the file.
+            EXPECT_EQ(Window().statusBar()->currentMessage(), QStringLiteral("Could not write to ") + path);
+            EXPECT_TRUE(View().HasUndo());
+            EXPECT_EQ(ReadFile(path), old);
+            View().ClearUndo();
+            continue;
+        }
+        EXPECT_FALSE(Window().statusBar()->currentMessage().startsWith(QStringLiteral("Could not write")));
+        EXPECT_EQ(StoredReport(path).Objects().size(), 2u);
+        if (!c.quit)
+            EXPECT_FALSE(View().HasUndo());
+        if (c.secondName)
+            EXPECT_EQ(ReadFile(folder + QStringLiteral("/second.mvr")), ReadFile(path));
+        if (c.quit) {
+            g_ScriptRect = DefaultScriptRect();
+            ReadEnvironment(nullptr);
+            EXPECT_EQ(g_ScriptRect, QRect(QPoint(70, 80), QPoint(769, 579)));
+            EXPECT_EQ(QFileInfo(environment).ownerId(), kTestUser);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.secondName ? 3 : 2);
+    }
 }
 
 TEST_F(EditorFile, SaveWithoutANameAsksForOne)
