@@ -409,20 +409,55 @@ TEST_F(EditorFile, ClosingAsksToSaveChangesAndThenKeepsTheScriptEditorsPlace)
     }
 }
 
-TEST_F(EditorFile, RefreshReadsTheFileAgainWithoutAQuestion)
+TEST_F(EditorFile, RefreshAsksBeforeDroppingChangesAndReadsAnUnchangedReportAtOnce)
 {
     const QString path = SmallReport(QStringLiteral("r.mvr"));
-    ASSERT_TRUE(Open(path));
-    DrawRectangle();
-    g_Modified = true;
-    ASSERT_EQ(View().Objects()->Objects().size(), 2u);
-    MvModalAnswer question(MvModalAnswer::Press(QMessageBox::Yes), {}, 500);
-    Press(Qt::Key_F5, Qt::NoModifier);
-    EXPECT_FALSE(question.Wait(500));
-    EXPECT_EQ(View().Objects()->Objects().size(), 1u);
-    EXPECT_FALSE(View().HasUndo());
-    EXPECT_EQ(Window().ReportPath(), path);
-    EXPECT_EQ(StoredReport(path).Objects().size(), 1u);
+    const QByteArray stored = ReadFile(path);
+    const QString question = QStringLiteral("Do you want to drop the changes you made and read the report again?");
+    const struct
+    {
+        const char* name;
+        bool drawn;     // a change in the undo history
+        bool modified;  // a change without an undo record (typing, a dialog)
+        std::optional<QMessageBox::StandardButton> answer;
+        bool reloaded;
+    } cases[] = {
+        {"no changes: read at once", false, false, {}, true},
+        {"a drawn rectangle, No: editing goes on", true, false, QMessageBox::No, false},
+        {"a drawn rectangle, Yes: dropped", true, false, QMessageBox::Yes, true},
+        {"a change without undo, No", false, true, QMessageBox::No, false},
+        {"a change without undo, Yes", false, true, QMessageBox::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Modified = false;
+        ASSERT_TRUE(Open(path));
+        if (c.drawn)
+            DrawRectangle();
+        g_Modified = c.modified;
+        const size_t objects = View().Objects()->Objects().size();
+        MvModalAnswer box(MvModalAnswer::Press(c.answer.value_or(QMessageBox::Yes)), {}, c.answer ? 10000 : 500);
+        Press(Qt::Key_F5, Qt::NoModifier);
+        EXPECT_EQ(box.Wait(c.answer ? 10000 : 500), c.answer.has_value());
+        if (c.answer) {
+            EXPECT_EQ(box.Caption(), QStringLiteral("Paginor"));
+            EXPECT_EQ(box.Text(), question);
+        }
+        if (c.reloaded) {
+            EXPECT_EQ(View().Objects()->Objects().size(), 1u);
+            EXPECT_FALSE(View().HasUndo());
+            EXPECT_FALSE(g_Modified);
+        } else {
+            // Nothing dropped: the change is still there and can be undone.
+            EXPECT_EQ(View().Objects()->Objects().size(), objects);
+            EXPECT_EQ(View().HasUndo(), c.drawn);
+            EXPECT_TRUE(g_Modified || c.drawn);
+        }
+        EXPECT_EQ(Window().ReportPath(), path);
+        // The file is read, never written.
+        EXPECT_EQ(ReadFile(path), stored);
+        View().ClearUndo();
+    }
 }
 
 TEST_F(EditorFile, RefusedFileLeavesNoPathToSaveOver)
