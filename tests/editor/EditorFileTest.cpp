@@ -3,9 +3,11 @@
 // script file beside them, the environment file on closing.
 #include "DesignerTestSupport.h"
 #include "EditorWindowSupport.h"
+#include "../app/DialogTestSupport.h"
 
 #include "MvComplex.h"
 #include "MvEnvironmentFile.h"
+#include "MvListView.h"
 #include "MvObjectStream.h"
 #include "MvTestUser.h"
 
@@ -473,6 +475,90 @@ TEST_F(EditorFile, RefusedFileLeavesNoPathToSaveOver)
     EXPECT_TRUE(asked.Wait());
     EXPECT_EQ(asked.ClassName(), QStringLiteral("QFileDialog"));
     EXPECT_EQ(ReadFile(Path("wrong.mvr")), "not a report at all");
+}
+
+// A report made elsewhere, with CR LF and paragraph separators in its
+// script and descriptions, opened, its dialogs opened and left untouched,
+// a used parameter removed and the removal cancelled, and saved: the same bytes.
+TEST_F(EditorFile, UntouchedDialogsAndCancelledChangesSaveTheSameBytes)
+{
+    MvReportBuilder builder;
+    MvExeAttr& exe = builder.Report().ExeAttr;
+    exe.ScriptBefore.value = QStringLiteral("print 1;\r\nprint 2;\r\n");
+    exe.ReportName.value = QStringLiteral("Made elsewhere");
+    exe.ReportDesc.value = QStringLiteral("First line\r\nsecond\u2029third");
+    const int colour = builder.AddParameter(QStringLiteral("Colour"), QStringLiteral("MvQColor"),
+                                            QStringLiteral("bound to\r\nthe box"));
+    builder.AddParameter(QStringLiteral("Other"), QStringLiteral("string"), QStringLiteral("one\r\ntwo"));
+    builder.AddRect(BandBody, QRect(QPoint(0, 2000), QPoint(6000, 4000)), QColor(255, 0, 0), colour);
+    builder.AddText(BandBody, QRect(QPoint(0, 0), QPoint(8000, 700)), QStringLiteral("Dear customer"),
+                    MakeFont(QStringLiteral("DejaVu Sans"), 12, QString(), QColor(0, 0, 200)));
+    const QString path = Path("elsewhere.mvr");
+    ASSERT_TRUE(builder.Save(path));
+    const QByteArray stored = ReadFile(path);
+    g_FontColor = QColor(10, 20, 30);
+    ASSERT_TRUE(Open(path));
+    Settle();
+
+    // The script editor: Save without a change, then closed.
+    MvModalAnswer script([](QWidget* box) {
+        QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("m_pCtrlSave")), Qt::LeftButton);
+        return MvModalAnswer::Key(Qt::Key_Escape)(box);
+    });
+    MenuItem(MenuNamed("&Report"), QStringLiteral("&Edit script"))->trigger();
+    ASSERT_TRUE(script.Wait());
+
+    // The report attributes: the used parameter removed with Yes, then Cancel.
+    auto parameterRow = [](QWidget* box, const char* name) {
+        ShowTab(box->findChild<QTabWidget*>(QStringLiteral("m_pCtrlTab")), QStringLiteral("Parameters"));
+        auto* list = box->findChild<MvListView*>(QStringLiteral("m_pCtrlTableParameters"));
+        QTreeWidgetItem* row = list->findItems(QLatin1String(name), Qt::MatchExactly, 0).value(0);
+        ClickRow(list, row);
+        return std::make_pair(list, list->visualItemRect(row).center());
+    };
+    QString question;
+    MvModalAnswer removal([&](QWidget* box) {
+        const auto [list, at] = parameterRow(box, "Colour");
+        MvModalAnswer yes(MvModalAnswer::Press(QMessageBox::Yes), {box});
+        ChooseFromPopup(list, at, QStringLiteral("Remove parameter"));
+        question = yes.Text();
+        return MvModalAnswer::Press(QStringLiteral("Cancel"))(box);
+    });
+    Press(Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(removal.Wait());
+    EXPECT_EQ(question, QStringLiteral("Parameter is used in some objects.\n Are you sure?"));
+
+    // Again, a parameter edited with OK and the dialog closed with OK, both untouched.
+    bool edited = false;
+    MvModalAnswer attributes([&](QWidget* box) {
+        const auto [list, at] = parameterRow(box, "Other");
+        MvModalAnswer parameter(MvModalAnswer::Press(QStringLiteral("OK")), {box});
+        ChooseFromPopup(list, at, QStringLiteral("Edit parameter"));
+        edited = parameter.Answered();
+        return MvModalAnswer::Press(QStringLiteral("Ok"))(box);
+    });
+    Press(Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(attributes.Wait());
+    EXPECT_TRUE(edited);
+
+    // The text's object dialog, opened on its font colour (the right click
+    // put the text cursor into it) and cancelled.
+    QString shownBlue;
+    MvModalAnswer textDialog([&](QWidget* box) {
+        shownBlue = box->findChild<QLineEdit*>(QStringLiteral("m_pCtrlColorBlue_MvRapObject"))->text();
+        return MvModalAnswer::Press(QStringLiteral("Cancel"))(box);
+    });
+    Window().activateWindow();
+    Settle();
+    PopupAnswer popup(QStringLiteral("Edit attr"));
+    ClickModel(BandBody, QPoint(300, 300), Qt::RightButton);
+    ASSERT_TRUE(MvWaitUntil([&] { return popup.Seen(); }, 5000));
+    ASSERT_TRUE(textDialog.Wait());
+    EXPECT_EQ(shownBlue, QStringLiteral("200"));
+
+    Press(Qt::Key_S);
+    EXPECT_FALSE(g_Modified);
+    EXPECT_EQ(ReadFile(path), stored);
 }
 
 TEST_F(EditorFile, ReportMenuReachesTheScriptEditorTheTestRunAndTheAttributes)
