@@ -177,7 +177,7 @@ void MvObjectAttr::FillRapObjectPage(MvRapObject& object)
     // Signed, so that an OK without changes leaves an inverted rectangle as it is.
     m_pCtrlPosWidth_MvRapObject->setText(QString::number(qint64(pos.r.value) - pos.l.value));
     m_pCtrlPosHeight_MvRapObject->setText(QString::number(qint64(pos.b.value) - pos.t.value));
-    m_pColor->Show(PageColor(object));
+    m_pColor->Show(object.Color);
     m_pCtrlCanResizeHeight_MvRapObject->setChecked(object.CanResizeHeight.value);
     m_pCtrlCanMoveMoveableObjects_MvRapObject->setChecked(object.CanMoveMoveableObjects.value);
 }
@@ -224,12 +224,6 @@ bool MvObjectAttr::Apply()
     return !m_pClassPage || m_pClassPage->Apply(*object);
 }
 
-MvColor& MvObjectAttr::PageColor(MvRapObject& object)
-{
-    MvColor* shown = m_pClassPage ? m_pClassPage->ShownColor() : nullptr;
-    return shown ? *shown : object.Color;
-}
-
 void MvObjectAttr::ApplyRapObject(MvRapObject& object)
 {
     WriteIfChanged(object.IsVisible, m_pCtrlIsVisible_MvRapObject->isChecked());
@@ -239,7 +233,7 @@ void MvObjectAttr::ApplyRapObject(MvRapObject& object)
     WriteIfChanged(pos.t, WholeTextInt(m_pCtrlPosY_MvRapObject->text()));
     WriteIfChanged(pos.r, int(pos.l.value + qint64(WholeTextInt(m_pCtrlPosWidth_MvRapObject->text()))));
     WriteIfChanged(pos.b, int(pos.t.value + qint64(WholeTextInt(m_pCtrlPosHeight_MvRapObject->text()))));
-    m_pColor->Write(PageColor(object));
+    m_pColor->Write(object.Color);
     WriteIfChanged(object.CanResizeHeight, m_pCtrlCanResizeHeight_MvRapObject->isChecked());
     WriteIfChanged(object.CanMoveMoveableObjects, m_pCtrlCanMoveMoveableObjects_MvRapObject->isChecked());
 }

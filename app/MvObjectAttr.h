@@ -4,7 +4,6 @@
 #include <QString>
 
 class MvClassPage;
-class MvColor;
 class MvColorGroup;
 class MvMemberItem;
 class MvPaginorView;
@@ -59,8 +58,6 @@ private:
     QWidget* BuildReferencesPage();
     void FillRapObjectPage(MvRapObject& object);
     void ApplyRapObject(MvRapObject& object);
-    // What the Color group shows and writes: the class page's colour, else the object's.
-    MvColor& PageColor(MvRapObject& object);
     MvMemberItem* SelectedRow() const;
 
     MvPaginorView* m_pView;

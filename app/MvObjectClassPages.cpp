@@ -291,13 +291,11 @@ void MvTextPage::FillTextPage(MvText& text)
         m_pCtrlFontSize_MvText->addItem(Number(points));
     SetCurrentText(m_pCtrlFontSize_MvText, Number(size));
 
-    // The "Report object" page shows the font colour, in a copy of the
-    // object's Color: opening changes nothing of the text.
-    m_oFontColor = text.Color;
-    m_oFontColor.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
+    // The "Report object" page shows and writes the font colour in the
+    // object's Color; only the colour is set, so a binding of it stays.
+    text.Color.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
     if (edited)
-        m_oFontColor.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
-    m_oFilledFontColor = m_oFontColor;
+        text.Color.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
 }
 
 bool MvTextPage::ApplyText(MvText& text)
@@ -311,15 +309,7 @@ bool MvTextPage::ApplyText(MvText& text)
     font.FontName.value = m_pCtrlFontName_MvText->currentText();
     font.FontStyle.value = m_pCtrlFontStyle_MvText->currentText();
     font.FontSize.value = WholeTextInt(m_pCtrlFontSize_MvText->currentText());
-    const MvQColor& colour = m_oFontColor.Color;
-    font.Color.SetRgb(colour.r.value, colour.g.value, colour.b.value);
-    // Only a colour that the user changed becomes the text's; a binding of it stays.
-    const MvQColor& filled = m_oFilledFontColor.Color;
-    if (colour.r.value != filled.r.value || colour.g.value != filled.g.value || colour.b.value != filled.b.value
-        || m_oFontColor.IsTransparent.value != m_oFilledFontColor.IsTransparent.value) {
-        text.Color.Color.SetRgb(colour.r.value, colour.g.value, colour.b.value);
-        text.Color.IsTransparent.value = m_oFontColor.IsTransparent.value;
-    }
+    font.Color.SetRgb(text.Color.Color.r.value, text.Color.Color.g.value, text.Color.Color.b.value);
     MvQtRapObjects* objects = m_pView ? m_pView->Objects() : nullptr;
     if (objects) {
         MvFontAttr* entry = &*objects->FindOrAddFont(font, nullptr);

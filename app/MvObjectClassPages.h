@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MvColor.h"
 #include "MvTextAtoms.h"
 
 #include <QString>
@@ -36,9 +35,6 @@ public:
     virtual void Fill(MvRapObject& object) = 0;
     // False when the page refuses its values; the dialog then stays open.
     virtual bool Apply(MvRapObject& object) = 0;
-    // The colour that the "Report object" page shows and writes in place of
-    // the object's Color, once the page is filled; none: the object's own.
-    virtual MvColor* ShownColor() { return nullptr; }
 };
 
 // The page for the object's exact class (a subclass of a page's class gets
@@ -139,8 +135,6 @@ public:
 
     void FillTextPage(MvText& text);
     bool ApplyText(MvText& text);
-    // The font colour: the "Report object" page edits it in place of the Color.
-    MvColor* ShownColor() override { return &m_oFontColor; }
 
 public slots:
     void ColorSet_MvText();
@@ -154,10 +148,6 @@ private:
     QComboBox* m_pCtrlFontStyle_MvText;
     QComboBox* m_pCtrlFontSize_MvText;
     MvColorGroup* m_pBackground;
-    // The font colour as filled and as edited: the text takes it only on
-    // Apply, and only when it was changed.
-    MvColor m_oFilledFontColor;
-    MvColor m_oFontColor;
 };
 
 // Repeating containers: name, direction and distance of the repeat.
