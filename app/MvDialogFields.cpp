@@ -133,11 +133,6 @@ void SetCurrent(QComboBox* combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
 }
 
-void SetCurrentText(QComboBox* combo, const QString& text)
-{
-    SetCurrent(combo, combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
 QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* parent)
 {
     auto* radio = new QRadioButton(LocalToQString(text), parent);

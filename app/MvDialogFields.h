@@ -76,8 +76,6 @@ QComboBox* AddCombo(QFormLayout* form, const char* label, const char* name, QWid
 // Makes the item current; an index the combo does not have makes the first
 // item current.
 void SetCurrent(QComboBox* combo, int index);
-// The first item equal to the text, else the first item.
-void SetCurrentText(QComboBox* combo, const QString& text);
 // A radio button outside any group: the dialog's slots keep such radios
 // exclusive, and a value without a radio turns all of them off.
 QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* parent);

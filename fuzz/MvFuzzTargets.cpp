@@ -5,6 +5,7 @@
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
+#include "MvNamedEvent.h"
 #include "MvRaport.h"
 #include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <memory>
 #include <fcntl.h>
-#include <semaphore.h>
 #include <unistd.h>
 
 const char* const FuzzReceivedDocument =
@@ -47,7 +47,7 @@ namespace {
 QString g_Program;
 // Where the script-answer target keeps its report, script and document.
 QString g_RunDirectory;
-QByteArray g_EventName;
+QString g_EventName;
 
 const QString& ReportPath()
 {
@@ -83,7 +83,7 @@ void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 void ForgetRunFiles()
 {
     if (!g_EventName.isEmpty())
-        sem_unlink(g_EventName.constData());
+        MvNamedEvent::Remove(g_EventName);
     if (!g_RunDirectory.isEmpty())
         QDir(g_RunDirectory).removeRecursively();
 }
@@ -157,9 +157,8 @@ void InitFuzzEnvironment(const char* program)
     // No log file and no system log: a failed run only ends.
     qputenv("PAGINOR_REGISTRY", "/dev/null");
     qputenv("PAGINOR_EVENTLOG_FILE", "/dev/null");
-    g_EventName = "paginor-fuzz-" + QByteArray::number(qint64(getpid()));
-    qputenv("PAGINOR_EVENT_NAME", g_EventName);
-    g_EventName.prepend('/');
+    g_EventName = QStringLiteral("paginor-fuzz-%1").arg(getpid());
+    qputenv("PAGINOR_EVENT_NAME", g_EventName.toUtf8());
     // The starting program's pipe: read from a file per input, answered into nothing.
     OnNull(STDIN_FILENO);
     OnNull(STDOUT_FILENO);

@@ -70,16 +70,22 @@ public:
 
     // Editing. AppendObject ignores the bands; the others keep them grouped.
     void AppendObject(std::unique_ptr<MvRapObject> object);
-    // Unlinks the object and hands it back; null when it is not here.
-    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object);
+    // Unlinks the object and hands it back; null when it is not here. The
+    // members of a repeating container taken out become plain objects
+    // unless they are to keep its name.
+    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object, bool keepMembers = false);
     void MoveAllBy(int dx, int dy);
     // Editing keeps the list grouped by band, so that printing an edited
     // report finds every object in its band: an object joins the end of its
     // band's group (the top of its band's painting order). A refused object
     // (no band) stays with the caller.
     bool AddToBand(std::unique_ptr<MvRapObject>&& object);
-    // After the object's band changed: it moves to the end of its new band's group.
-    void RegroupObject(MvRapObject* object);
+    // After the object's band changed: it moves into its new band's group,
+    // at the index given within that group, or at its end for -1 or an index
+    // beyond it.
+    void RegroupObject(MvRapObject* object, int place = -1);
+    // The object's index within its band's group; -1 when it is not here.
+    int PlaceInBand(const MvRapObject* object) const;
     // Relinks an object before another place of the list; iterators stay valid.
     void MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place);
     // The group of a band: from BandBegin up to BandEnd.

@@ -74,11 +74,15 @@ struct MvRunEnded
 // parent-side one its script channel.
 MvRunError ChannelCreationError(const MvCommunication& channel);
 MvRunError ChannelClosingError(const MvCommunication& channel);
+// An interpreter's command line that no program can be started from: the
+// channel-creation record with the reason in place of the channel's error.
+MvRunError InterpreterLineError(const QString& commandLine, const QString& reason);
 MvRunError ChannelReadError(const MvCommunication& channel, const QString& received);
 MvRunError ChannelParseError(const MvCommunication& channel, const QString& readerError);
-MvRunError DataFileOpenError(const QString& path);
+// A reason, when given, follows on a line of its own.
+MvRunError DataFileOpenError(const QString& path, const QString& reason = QString());
 MvRunError DataFileParseError(const QString& readerError);
-MvRunError ScriptFileError(const QString& path);
+MvRunError ScriptFileError(const QString& path, const QString& reason = QString());
 // A type element where a member name was expected, and the reverse.
 MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& parentType);
 MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object);

@@ -138,6 +138,12 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
+    // The text of the type element on top of the stack while it is open and
+    // holds no element: the pieces the reader gave it, joined from the second
+    // piece on (a single piece is the last character data).
+    QString m_oValue;
+    int m_nValuePieces = 0;
+    bool m_bValueOpen = false;
     // The names met so far, and where each stands among them.
     std::vector<ElementName> m_oNames;
     QHash<QString, int> m_oNameIndex;

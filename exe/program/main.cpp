@@ -61,6 +61,8 @@ int main(int argc, char* argv[])
         return 1;
 
     MvRaport report(reportPath, QFile::decodeName(argv[0]));
+    // The script and data files lie beside the file opened, by its bytes.
+    report.SetReportFileName(QByteArray(argv[1]));
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
     // Printed once, never shown: repetitions need not keep their members.
     report.GetObjects()->SetPrintsOnce(true);

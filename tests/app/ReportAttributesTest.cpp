@@ -307,6 +307,8 @@ TEST_F(ReportAttributes, ParametersListedAndWrittenInIdTextOrder)
     auto dialog = Open();
     const QStringList order{"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"};
     EXPECT_EQ(Column(Parameters(*dialog), 1), order);
+    ShowTab(Tabs(*dialog), QStringLiteral("Parameters"));
+    ExpectNoSortMark(Parameters(*dialog));
     Ok(*dialog);
     QStringList written;
     for (const MvRaportParameter& parameter : g_CurrentExeAttr.Parameters())

@@ -1,5 +1,6 @@
 // bin/mvview as a program: its data exchange with a starting program on
 // standard input and output, and the runs that fail before a window shows.
+#include "MvPipedStandardStreams.h"
 #include "MvTerminal.h"
 #include "WindowTestSupport.h"
 
@@ -113,30 +114,14 @@ TEST_F(ViewerProgram, StartedFromATerminalOnAPipeReportEndsAtOnce)
 // The exchange in the window itself, on this process's own standard streams.
 TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
 {
-    int input[2], output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
-    const QByteArray document = ValueDocument(QStringLiteral("Pushed through the pipe"));
-    ASSERT_EQ(write(input[1], document.constData(), size_t(document.size())), document.size());
-    close(input[1]);
-    const int savedIn = dup(STDIN_FILENO);
-    const int savedOut = dup(STDOUT_FILENO);
-    dup2(input[0], STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    close(input[0]);
-    close(output[1]);
+    MvPipedStandardStreams streams(ValueDocument(QStringLiteral("Pushed through the pipe")));
+    ASSERT_TRUE(streams.Ok());
     OpenWindow();
     const bool loaded = Open(Path("pipe.mvr"));
-    dup2(savedIn, STDIN_FILENO);
-    dup2(savedOut, STDOUT_FILENO);
-    close(savedIn);
-    close(savedOut);
-    char answer[16] = {};
-    const ssize_t got = read(output[0], answer, sizeof answer);
-    close(output[0]);
+    const QByteArray answer = streams.Output();
 
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(QByteArray(answer, int(got)), "   ");
+    EXPECT_EQ(answer, "   ");
     EXPECT_TRUE(CanvasText().contains(QStringLiteral("Pushed through the pipe"))) << CanvasText().toStdString();
     EXPECT_EQ(g_CurrentExeAttr.FromFile.value, int(TransferModePipe));
 }
