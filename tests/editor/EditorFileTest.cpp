@@ -286,6 +286,8 @@ TEST_F(EditorFile, SavesWhereTheReportLivesAsAnotherUser)
             MvTestUser user(kTestUser, kTestUsersGroup, {kSharedGroup});
             if (!user.Active())
                 GTEST_SKIP() << user.Reason().toStdString();
+            if (::faccessat(AT_FDCWD, m_Dir.path().toLocal8Bit().constData(), X_OK, AT_EACCESS) != 0)
+                GTEST_SKIP() << "the test user cannot reach " << m_Dir.path().toStdString();
             std::unique_ptr<MvFileSizeLimit> limit;
             if (c.diskFull)
                 limit = std::make_unique<MvFileSizeLimit>(100);

@@ -120,6 +120,8 @@ TEST_F(FileContentsTest, FilesOfOtherOwnersKeepOwnerGroupModeAndLinks)
             MvTestUser saver(kTestUser, kTestUsersGroup, groups);
             if (!saver.Active())
                 GTEST_SKIP() << saver.Reason().toStdString();
+            if (::faccessat(AT_FDCWD, m_Dir.path().toLocal8Bit().constData(), X_OK, AT_EACCESS) != 0)
+                GTEST_SKIP() << "the test user cannot reach " << m_Dir.path().toStdString();
             errno = 0;
             result = SaveFileContents(file, saved);
             error = errno;
