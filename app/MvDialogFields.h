@@ -14,6 +14,7 @@ class QComboBox;
 class QDialog;
 class QFormLayout;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QLabel;
@@ -37,6 +38,24 @@ double DecimalFraction(const QString& text);
 int HundredthsOf(const QString& text);
 // A number with up to six significant digits.
 QString ShortNumber(double value);
+
+// A stored text shown in a multi-line editor. The editor keeps only line
+// feeds (CR LF and U+2029 come back as LF) and has no null text, so a text
+// the user did not edit is given back as it was stored.
+class MvStoredText
+{
+public:
+    // The editor has just been given the stored text.
+    void Shown(const QString& stored, const QPlainTextEdit* edit);
+    // The stored text while the editor still shows it as it was given, else
+    // the editor's text.
+    QString Text(const QPlainTextEdit* edit) const;
+
+private:
+    bool m_bShown = false;
+    QString m_oStored;
+    QString m_oShown;
+};
 
 // Assigns a value member and marks the report modified when the value differs.
 template <typename Member, typename Value>

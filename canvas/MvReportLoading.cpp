@@ -1,5 +1,6 @@
 #include "MvReportLoading.h"
 
+#include "MvFileContents.h"
 #include "MvGuiGlobals.h"
 #include "MvObjectStream.h"
 #include "MvOutOfMemory.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -86,16 +86,12 @@ bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& re
 
 bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath)
 {
-    QSaveFile file(reportPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written whole in memory first: the file changes only with a whole report.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteCanvasReport(view, buffer, reportPath, programPath))
         return false;
-    // A buffered write fails only when the buffer goes to the disk: flush
-    // before the commit, which would otherwise keep a file cut short.
-    if (!WriteCanvasReport(view, file, reportPath, programPath) || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileContents(reportPath, buffer.data());
 }
 
 bool PrintCanvasReport(MvPaginorView& view, QPainter& painter, MvPageContext& context)
