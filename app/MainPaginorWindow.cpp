@@ -61,6 +61,8 @@ bool MainPaginorWindow::InitWindow()
 {
     ReadEnvironmentFile();
     MvAppImages::SetAppIcon(this);
+    // The open command's What's This text shows the open image.
+    MvAppImages::RegisterOpenImage();
     m_rVariant.CreateFileMenu(*this);
     m_rVariant.CreateProgramMenus(*this);
     CreateHelpMenu();

@@ -159,7 +159,8 @@ public:
     // Every tool button but the one given is switched off.
     void ReleaseToolButtons(QToolButton* keep);
     // The font combos refilled for g_FontName, and g_FontStyle and
-    // g_FontSize set from their first items.
+    // g_FontSize set from their first items; a family that lists none
+    // keeps the style and size it has.
     void FillFontStyles();
     void FillFontSizes();
     void CheckAlignButton(QToolButton* button);

@@ -96,7 +96,16 @@ void MainPaginorWindow::RefreshReport()
 {
     if (m_oReportPath.isEmpty())
         return;
-    LoadReport();
+    // Reading the file again drops what was not saved: only when the user says so.
+    if ((m_pView->HasUndo() || g_Modified)
+        && QMessageBox::warning(this, LocalToQString("Paginor"),
+                                LocalToQString("Do you want to drop the changes you made and read the report again?"),
+                                QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    // The report is then as stored: nothing is left to save.
+    if (LoadReport())
+        g_Modified = false;
     m_pView->RepaintViewport(true);
 }
 

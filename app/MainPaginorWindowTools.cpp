@@ -5,6 +5,7 @@
 #include "MainPaginorWindow.h"
 
 #include "MvAttribute.h"
+#include "MvFontLists.h"
 #include "MvFunctions.h"
 #include "MvGuiGlobals.h"
 #include "MvObjectAttr.h"
@@ -15,7 +16,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -159,10 +159,16 @@ void MainPaginorWindow::FillFontStyles()
     if (!m_oFontStyle)
         return;
     m_oFontStyle->clear();
-    m_oFontStyle->addItems(QFontDatabase::styles(g_FontName));
-    m_oFontStyle->setCurrentIndex(0);
-    // A family without styles leaves no style.
-    g_FontStyle = m_oFontStyle->currentText();
+    const QStringList styles = FontStyles(g_FontName);
+    if (styles.isEmpty()) {
+        // A family this machine does not have keeps the style it was given,
+        // so typing goes on in it.
+        ShowFontChoice(m_oFontStyle, g_FontStyle);
+    } else {
+        m_oFontStyle->addItems(styles);
+        m_oFontStyle->setCurrentIndex(0);
+        g_FontStyle = m_oFontStyle->currentText();
+    }
     FocusCanvas();
 }
 
@@ -171,8 +177,13 @@ void MainPaginorWindow::FillFontSizes()
     if (!m_oFontSize)
         return;
     m_oFontSize->clear();
-    for (const int size : QFontDatabase::pointSizes(g_FontName, g_FontStyle))
-        m_oFontSize->addItem(QString::asprintf("%i", size));
+    const QList<int> sizes = FontPointSizes(g_FontName, g_FontStyle);
+    if (sizes.isEmpty()) {
+        // As the style: a size of nothing listed would type nothing.
+        ShowFontSizeChoice(m_oFontSize, g_FontSize);
+        return;
+    }
+    m_oFontSize->addItems(FontSizeTexts(sizes));
     m_oFontSize->setCurrentIndex(0);
     g_FontSize = LeadingNumber(m_oFontSize->currentText());
 }
@@ -181,18 +192,16 @@ void MainPaginorWindow::SyncFontCombos()
 {
     if (!m_oFontName || !m_oFontStyle || !m_oFontSize)
         return;
-    // Selecting items from here emits no activated signal: nothing is applied again.
-    const qsizetype family = QFontDatabase::families().indexOf(g_FontName);
-    if (family < 0)
-        return;
-    m_oFontName->setCurrentIndex(int(family));
-    const qsizetype style = QFontDatabase::styles(g_FontName).indexOf(g_FontStyle);
-    if (style < 0)
-        return;
-    m_oFontStyle->setCurrentIndex(int(style));
-    const qsizetype size = QFontDatabase::pointSizes(g_FontName, g_FontStyle).indexOf(g_FontSize);
-    if (size >= 0)
-        m_oFontSize->setCurrentIndex(int(size));
+    // Selecting items from here emits no activated signal: nothing is
+    // applied again. The style and size lists are those of the family now
+    // shown; a value they do not hold is shown as it is.
+    ShowFontChoice(m_oFontName, g_FontName);
+    m_oFontStyle->clear();
+    m_oFontStyle->addItems(FontStyles(g_FontName));
+    ShowFontChoice(m_oFontStyle, g_FontStyle);
+    m_oFontSize->clear();
+    m_oFontSize->addItems(FontSizeTexts(FontPointSizes(g_FontName, g_FontStyle)));
+    ShowFontSizeChoice(m_oFontSize, g_FontSize);
 }
 
 void MainPaginorWindow::FontColor()

@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -306,6 +309,16 @@ void MvAppImages::SetAppIcon(QWidget* widget)
 
 QPixmap MvAppImages::OpenImage() { return QPixmap(kOpenXpm); }
 QPixmap MvAppImages::SaveImage() { return QPixmap(kSaveXpm); }
+
+void MvAppImages::RegisterOpenImage()
+{
+    // Documents that find no resource of their own ask the default provider.
+    QTextDocument::setDefaultResourceProvider([](const QUrl& name) -> QVariant {
+        if (name == QUrl(QStringLiteral("fileopen")))
+            return OpenImage();
+        return QVariant();
+    });
+}
 QPixmap MvAppImages::PrintImage() { return QPixmap(kPrintXpm); }
 QPixmap MvAppImages::ScriptSaveImage() { return QPixmap(kScriptSaveXpm); }
 QPixmap MvAppImages::ScriptFontImage() { return WithHeuristicMask(kScriptFontXpm); }

@@ -16,6 +16,9 @@ public:
     static QPixmap OpenImage();
     static QPixmap SaveImage();
     static QPixmap PrintImage();
+    // Gives every rich text, What's This texts included, the open image
+    // under the name "fileopen".
+    static void RegisterOpenImage();
 
     // The script editor's two buttons.
     static QPixmap ScriptSaveImage();

@@ -225,6 +225,7 @@ void MvAttribute::FillControls(const QString& reportBaseName)
     m_pCtrlReportName->setText(exe.ReportName.value);
     m_pCtrlNumCop->setText(Number(exe.NumCopies.value));
     MultiLineEdit2->setPlainText(exe.ReportDesc.value);
+    m_oReportDesc.Shown(exe.ReportDesc.value, MultiLineEdit2);
 }
 
 void MvAttribute::SetOrientation(bool portrait)
@@ -293,7 +294,7 @@ void MvAttribute::ButtonOk()
     exe.FromFile.value = TransferMode();
     exe.DataFile.value = m_pCtrlParamFileName->text();
     exe.ReportName.value = m_pCtrlReportName->text();
-    exe.ReportDesc.value = MultiLineEdit2->toPlainText();
+    exe.ReportDesc.value = m_oReportDesc.Text(MultiLineEdit2);
     exe.NumCopies.value = WholeTextInt(m_pCtrlNumCop->text());
 
     WriteParameters();
@@ -306,6 +307,11 @@ void MvAttribute::ButtonCancel() { reject(); }
 bool MvAttribute::WriteParameters()
 {
     g_Modified = true;
+    if (MvQtRapObjects* objects = g_PaginorView ? g_PaginorView->Objects() : nullptr) {
+        for (const int id : m_RemovedReferences)
+            objects->RemoveParameterReferences(id);
+    }
+    m_RemovedReferences.clear();
     std::list<MvRaportParameter>& parameters = g_CurrentExeAttr.Parameters();
     parameters.clear();
     for (int i = 0; i < m_pCtrlTableParameters->topLevelItemCount(); ++i) {
@@ -385,7 +391,8 @@ void MvAttribute::RemoveParameter()
                                  QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
-        objects->RemoveParameterReferences(id);
+        // Cleared with OK: a cancelled dialog leaves the objects bound.
+        m_RemovedReferences.push_back(id);
     }
     delete row;
 }

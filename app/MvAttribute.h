@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MvDialogFields.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <vector>
 
 class MvListView;
 class QCheckBox;
@@ -20,8 +24,8 @@ class QWidget;
 // The report attributes dialog: paper, executable attributes, report
 // parameters and the editor's grid of the open report. It edits the globals
 // (g_CurrentPaper, g_CurrentExeAttr, the grid steps) and writes them only on
-// OK, except that removing a used parameter clears the objects' references
-// to it at once.
+// OK; a used parameter that was removed has the objects' references to it
+// cleared on OK as well.
 class MvAttribute : public QDialog
 {
     Q_OBJECT
@@ -73,6 +77,7 @@ private:
     QLineEdit* m_pCtrlReportName = nullptr;
     QLineEdit* m_pCtrlNumCop = nullptr;
     QPlainTextEdit* MultiLineEdit2 = nullptr;
+    MvStoredText m_oReportDesc;
     // Margins [mm]
     QLineEdit* m_oTopMargin = nullptr;
     QLineEdit* m_oBottomMargin = nullptr;
@@ -98,6 +103,8 @@ private:
     QLineEdit* m_pCtrlParamFileName = nullptr;
     // Parameters
     MvListView* m_pCtrlTableParameters = nullptr;
+    // Ids of removed parameters whose references the user agreed to clear.
+    std::vector<int> m_RemovedReferences;
     QMenu* m_pParametersPopup = nullptr;
     // Editor
     QLineEdit* m_pCtrlEditorNumOfPages = nullptr;

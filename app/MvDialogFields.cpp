@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLocale>
@@ -132,11 +133,6 @@ void SetCurrent(QComboBox* combo, int index)
     combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
 }
 
-void SetCurrentText(QComboBox* combo, const QString& text)
-{
-    SetCurrent(combo, combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
 QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* parent)
 {
     auto* radio = new QRadioButton(LocalToQString(text), parent);
@@ -158,4 +154,17 @@ std::vector<QRadioButton*> AddRadioGroup(QFormLayout* form, const char* title,
     }
     form->addRow(group);
     return made;
+}
+
+void MvStoredText::Shown(const QString& stored, const QPlainTextEdit* edit)
+{
+    m_bShown = true;
+    m_oStored = stored;
+    m_oShown = edit->toPlainText();
+}
+
+QString MvStoredText::Text(const QPlainTextEdit* edit) const
+{
+    const QString text = edit->toPlainText();
+    return m_bShown && text == m_oShown ? m_oStored : text;
 }

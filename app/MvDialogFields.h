@@ -14,6 +14,7 @@ class QComboBox;
 class QDialog;
 class QFormLayout;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QLabel;
@@ -38,6 +39,24 @@ int HundredthsOf(const QString& text);
 // A number with up to six significant digits.
 QString ShortNumber(double value);
 
+// A stored text shown in a multi-line editor. The editor keeps only line
+// feeds (CR LF and U+2029 come back as LF) and has no null text, so a text
+// the user did not edit is given back as it was stored.
+class MvStoredText
+{
+public:
+    // The editor has just been given the stored text.
+    void Shown(const QString& stored, const QPlainTextEdit* edit);
+    // The stored text while the editor still shows it as it was given, else
+    // the editor's text.
+    QString Text(const QPlainTextEdit* edit) const;
+
+private:
+    bool m_bShown = false;
+    QString m_oStored;
+    QString m_oShown;
+};
+
 // Assigns a value member and marks the report modified when the value differs.
 template <typename Member, typename Value>
 void WriteIfChanged(Member& member, const Value& value)
@@ -57,8 +76,6 @@ QComboBox* AddCombo(QFormLayout* form, const char* label, const char* name, QWid
 // Makes the item current; an index the combo does not have makes the first
 // item current.
 void SetCurrent(QComboBox* combo, int index);
-// The first item equal to the text, else the first item.
-void SetCurrentText(QComboBox* combo, const QString& text);
 // A radio button outside any group: the dialog's slots keep such radios
 // exclusive, and a value without a radio turns all of them off.
 QRadioButton* NewUngroupedRadio(const char* text, const char* name, QWidget* parent);

@@ -1,17 +1,18 @@
 #include "MvEnvironmentFile.h"
 
+#include "MvFileContents.h"
 #include "MvGuiGlobals.h"
 #include "MvHelpers.h"
 #include "MvObjectStream.h"
 #include "MvRegistry.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRect>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -69,17 +70,13 @@ bool WriteEnvironment()
     const QString path = EnvironmentFilePath();
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const auto stream = MakeReportDataStream(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const auto stream = MakeReportDataStream(&buffer);
     MvFileHeader header;
     header.Write(*stream);
     *stream << g_ScriptFont << g_ScriptRect;
-    // Flushed before the commit, which would otherwise keep a file cut short.
-    if (stream->status() != QDataStream::Ok || !file.flush()) {
-        file.cancelWriting();
+    if (stream->status() != QDataStream::Ok)
         return false;
-    }
-    return file.commit();
+    return SaveFileContents(path, buffer.data());
 }

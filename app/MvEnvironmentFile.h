@@ -17,6 +17,7 @@ QString EnvironmentFilePath();
 // a rectangle that lies off every screen, leave the values in place silently.
 void ReadEnvironment(QWidget* parent);
 
-// Writes the two globals, replacing the file only when the whole write
-// succeeded. Silent; false when nothing was written.
+// Writes the two globals as the file's whole contents (SaveFileContents), so
+// a file in an installation folder that the user may not write is written
+// into. Silent; false when it was not written whole.
 bool WriteEnvironment();

@@ -67,13 +67,14 @@ void MvFunctions::LoadScript()
     m_pCtrlFunctionsSrc->setUpdatesEnabled(false);
     m_pCtrlFunctionsSrc->clear();
     m_pCtrlFunctionsSrc->appendPlainText(g_CurrentExeAttr.ScriptBefore.value);
+    m_oScript.Shown(g_CurrentExeAttr.ScriptBefore.value, m_pCtrlFunctionsSrc);
     m_pCtrlFunctionsSrc->setUpdatesEnabled(true);
     m_pCtrlFunctionsSrc->viewport()->update();
 }
 
 void MvFunctions::OnSave()
 {
-    g_CurrentExeAttr.ScriptBefore.value = m_pCtrlFunctionsSrc->toPlainText();
+    g_CurrentExeAttr.ScriptBefore.value = m_oScript.Text(m_pCtrlFunctionsSrc);
     m_Modified = false;
     // Saving always counts as a change of the report, even with the same text.
     g_Modified = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MvDialogFields.h"
+
 #include <QDialog>
 
 class QCloseEvent;
@@ -37,6 +39,7 @@ private:
     QPlainTextEdit* m_pCtrlFunctionsSrc = nullptr;
     QToolButton* m_pCtrlSave = nullptr;
     QToolButton* m_pCtrlFont = nullptr;
+    MvStoredText m_oScript;
     // The text changed since it was loaded or saved.
     bool m_Modified = false;
     // QDialog's close event ends in reject(): the close has been handled then.

@@ -33,6 +33,8 @@ void MvListView::SortByColumnText(int column)
     // comes before "9".
     setSortingEnabled(true);
     sortByColumn(column, Qt::AscendingOrder);
+    // Sorted without a mark: the header shows its labels only.
+    header()->setSortIndicatorShown(false);
 }
 
 void MvListView::WidenToFit(int column)

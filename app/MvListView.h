@@ -21,7 +21,7 @@ public:
     // Header texts and widths in pixels, in column order.
     void SetColumns(std::initializer_list<std::pair<const char*, int>> columns);
     // Rows of every level sorted ascending by the column's text; the header
-    // does not change it.
+    // does not change it and shows no sort mark.
     void SortByColumnText(int column);
     // The column grows to fit its widest entry whenever rows change.
     void WidenToFit(int column);

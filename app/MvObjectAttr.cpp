@@ -177,7 +177,9 @@ void MvObjectAttr::FillRapObjectPage(MvRapObject& object)
     // Signed, so that an OK without changes leaves an inverted rectangle as it is.
     m_pCtrlPosWidth_MvRapObject->setText(QString::number(qint64(pos.r.value) - pos.l.value));
     m_pCtrlPosHeight_MvRapObject->setText(QString::number(qint64(pos.b.value) - pos.t.value));
-    m_pColor->Show(object.Color);
+    // A text shows its font colour there.
+    MvColor* color = m_pClassPage ? m_pClassPage->ObjectColor() : nullptr;
+    m_pColor->Show(color ? *color : object.Color);
     m_pCtrlCanResizeHeight_MvRapObject->setChecked(object.CanResizeHeight.value);
     m_pCtrlCanMoveMoveableObjects_MvRapObject->setChecked(object.CanMoveMoveableObjects.value);
 }
@@ -233,7 +235,8 @@ void MvObjectAttr::ApplyRapObject(MvRapObject& object)
     WriteIfChanged(pos.t, WholeTextInt(m_pCtrlPosY_MvRapObject->text()));
     WriteIfChanged(pos.r, int(pos.l.value + qint64(WholeTextInt(m_pCtrlPosWidth_MvRapObject->text()))));
     WriteIfChanged(pos.b, int(pos.t.value + qint64(WholeTextInt(m_pCtrlPosHeight_MvRapObject->text()))));
-    m_pColor->Write(object.Color);
+    MvColor* color = m_pClassPage ? m_pClassPage->ObjectColor() : nullptr;
+    m_pColor->Write(color ? *color : object.Color);
     WriteIfChanged(object.CanResizeHeight, m_pCtrlCanResizeHeight_MvRapObject->isChecked());
     WriteIfChanged(object.CanMoveMoveableObjects, m_pCtrlCanMoveMoveableObjects_MvRapObject->isChecked());
 }

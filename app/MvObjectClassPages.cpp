@@ -4,6 +4,7 @@
 #include "MvComplex.h"
 #include "MvDialogFields.h"
 #include "MvFontAttr.h"
+#include "MvFontLists.h"
 #include "MvGuiGlobals.h"
 #include "MvHelpers.h"
 #include "MvImage.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +36,12 @@ QComboBox* AddPenStyles(QFormLayout* form, const char* name, QWidget* parent)
 }
 
 QString Number(int value) { return QString::number(value); }
+
+bool SameColor(const MvColor& a, const MvColor& b)
+{
+    return a.Color.r.value == b.Color.r.value && a.Color.g.value == b.Color.g.value
+           && a.Color.b.value == b.Color.b.value && a.IsTransparent.value == b.IsTransparent.value;
+}
 
 }  // namespace
 
@@ -267,35 +273,29 @@ void MvTextPage::FillTextPage(MvText& text)
     m_pCtrlRotation_MvText->setText(Number(text.Rotation.value));
     m_pBackground->Show(text.BgdColor);
 
-    // The font of the atom being edited, else the toolbar's.
+    // The font of the atom being edited, exactly as stored, else the toolbar's.
     const auto atom = EditedAtom(m_pView, text);
     const MvFontAttr* edited = atom != text.Atoms.end() ? atom->FontEntry : nullptr;
-    QString family = edited ? edited->FontName.value : QString();
-    if (family.isEmpty())
-        family = g_FontName;
-    QString style = edited ? edited->FontStyle.value : QString();
-    if (style.isEmpty())
-        style = g_FontStyle;
-    int size = edited ? edited->FontSize.value : g_FontSize;
-    if (size == -1)
-        size = g_FontSize;
+    const QString family = edited ? edited->FontName.value : g_FontName;
+    const QString style = edited ? edited->FontStyle.value : g_FontStyle;
+    const int size = edited ? edited->FontSize.value : g_FontSize;
 
-    m_pCtrlFontName_MvText->addItems(QFontDatabase::families());
-    SetCurrentText(m_pCtrlFontName_MvText, family);
+    m_pCtrlFontName_MvText->addItems(FontFamilies());
+    ShowFontChoice(m_pCtrlFontName_MvText, family);
     // Styles and sizes of the family shown now; another choice of family
     // does not change them.
-    const QString shown = m_pCtrlFontName_MvText->currentText();
-    m_pCtrlFontStyle_MvText->addItems(QFontDatabase::styles(shown));
-    SetCurrentText(m_pCtrlFontStyle_MvText, style);
-    for (int points : QFontDatabase::pointSizes(shown))
-        m_pCtrlFontSize_MvText->addItem(Number(points));
-    SetCurrentText(m_pCtrlFontSize_MvText, Number(size));
+    m_pCtrlFontStyle_MvText->addItems(FontStyles(family));
+    ShowFontChoice(m_pCtrlFontStyle_MvText, style);
+    m_pCtrlFontSize_MvText->addItems(FontSizeTexts(FontPointSizes(family)));
+    ShowFontSizeChoice(m_pCtrlFontSize_MvText, size);
 
-    // The "Report object" page shows and writes the font colour in the
-    // object's Color; only the colour is set, so a binding of it stays.
-    text.Color.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
+    // The "Report object" page shows and writes the font colour in place of
+    // the text's Color; opening the page changes nothing.
+    m_oFontColor = text.Color;
+    m_oFontColor.Color.SetRgb(g_FontColor.red(), g_FontColor.green(), g_FontColor.blue());
     if (edited)
-        text.Color.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
+        m_oFontColor.Color.SetRgb(edited->Color.r.value, edited->Color.g.value, edited->Color.b.value);
+    m_oFontColorShown = m_oFontColor;
 }
 
 bool MvTextPage::ApplyText(MvText& text)
@@ -305,16 +305,28 @@ bool MvTextPage::ApplyText(MvText& text)
     WriteIfChanged(text.LineSpacing, WholeTextInt(m_pCtrlLineSpacing_MvText->text()));
     m_pBackground->Write(text.BgdColor);
 
-    MvFontAttr font;
-    font.FontName.value = m_pCtrlFontName_MvText->currentText();
-    font.FontStyle.value = m_pCtrlFontStyle_MvText->currentText();
-    font.FontSize.value = WholeTextInt(m_pCtrlFontSize_MvText->currentText());
-    font.Color.SetRgb(text.Color.Color.r.value, text.Color.Color.g.value, text.Color.Color.b.value);
+    // A colour the user changed is the text's Color too; only the colour is
+    // set, so a binding of it stays.
+    if (!SameColor(m_oFontColor, m_oFontColorShown)) {
+        text.Color.Color.SetRgb(m_oFontColor.Color.r.value, m_oFontColor.Color.g.value, m_oFontColor.Color.b.value);
+        text.Color.IsTransparent.value = m_oFontColor.IsTransparent.value;
+        m_oFontColorShown = m_oFontColor;
+    }
+
+    // Only the atom being edited takes the font; without one the fields
+    // change nothing, not even the font table that the file stores.
+    const auto atom = EditedAtom(m_pView, text);
     MvQtRapObjects* objects = m_pView ? m_pView->Objects() : nullptr;
-    if (objects) {
+    if (objects && atom != text.Atoms.end()) {
+        // The atom's font with the fields' values: its background and the
+        // rest stay as they are.
+        MvFontAttr font = atom->FontEntry ? *atom->FontEntry : MvFontAttr();
+        font.FontName.value = m_pCtrlFontName_MvText->currentText();
+        font.FontStyle.value = m_pCtrlFontStyle_MvText->currentText();
+        font.FontSize.value = WholeTextInt(m_pCtrlFontSize_MvText->currentText());
+        font.Color.SetRgb(m_oFontColor.Color.r.value, m_oFontColor.Color.g.value, m_oFontColor.Color.b.value);
         MvFontAttr* entry = &*objects->FindOrAddFont(font, nullptr);
-        const auto atom = EditedAtom(m_pView, text);
-        if (atom != text.Atoms.end() && atom->FontEntry != entry) {
+        if (atom->FontEntry != entry) {
             atom->FontEntry = entry;
             g_Modified = true;
         }

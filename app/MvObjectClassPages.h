@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MvColor.h"
 #include "MvTextAtoms.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ public:
     virtual void Fill(MvRapObject& object) = 0;
     // False when the page refuses its values; the dialog then stays open.
     virtual bool Apply(MvRapObject& object) = 0;
+    // The colour that the "Report object" page shows and writes in place of
+    // the object's Color, after Fill; null for the object's own.
+    virtual MvColor* ObjectColor() { return nullptr; }
 };
 
 // The page for the object's exact class (a subclass of a page's class gets
@@ -135,12 +139,17 @@ public:
 
     void FillTextPage(MvText& text);
     bool ApplyText(MvText& text);
+    MvColor* ObjectColor() override { return &m_oFontColor; }
 
 public slots:
     void ColorSet_MvText();
 
 private:
     MvPaginorView* m_pView;
+    // The font colour, shown and edited on the "Report object" page, and
+    // the value it was shown with.
+    MvColor m_oFontColor;
+    MvColor m_oFontColorShown;
     QComboBox* m_pCtrlAlign_MvText;
     QLineEdit* m_pCtrlRotation_MvText;
     QLineEdit* m_pCtrlLineSpacing_MvText;

@@ -1,6 +1,7 @@
 #include "MvPaginorProgram.h"
 
 #include "MainPaginorWindow.h"
+#include "MvOutOfMemory.h"
 #include "MvRunDriver.h"
 #include "MvStandardDescriptors.h"
 #include "MvTypeTable.h"
@@ -19,6 +20,9 @@ int RunPaginorProgram(int argc, char** argv, MvProgramVariant& variant)
     // The viewer runs the reports it opens; the designer reads them without
     // running them, so the run's hooks stay idle there.
     InstallReportRun();
+    // The viewer's runs fail with their record when memory runs out; the
+    // designer, which prepares no run, keeps the usual end.
+    InstallOutOfMemoryHandler();
     int code = 0;
     {
         MainPaginorWindow window(variant);

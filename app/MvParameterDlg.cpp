@@ -143,6 +143,7 @@ void MvParameterDlg::ReadRow(QTreeWidgetItem* row)
     m_pCtrlMandatory->setChecked(row->text(ColumnMandatory) == QLatin1String("true"));
     m_pCtrlBeforeScript->setChecked(row->text(ColumnBeforeScript) == QLatin1String("true"));
     m_pCtrlDescription->setPlainText(row->text(ColumnDescription));
+    m_oDescription.Shown(row->text(ColumnDescription), m_pCtrlDescription);
 }
 
 void MvParameterDlg::NextFreeId()
@@ -193,7 +194,7 @@ bool MvParameterDlg::WriteRow()
     m_pRow->setText(ColumnType, m_pCtrlType->currentText());
     m_pRow->setText(ColumnMandatory, TrueFalse(m_pCtrlMandatory->isChecked()));
     m_pRow->setText(ColumnBeforeScript, TrueFalse(m_pCtrlBeforeScript->isChecked()));
-    m_pRow->setText(ColumnDescription, m_pCtrlDescription->toPlainText());
+    m_pRow->setText(ColumnDescription, m_oDescription.Text(m_pCtrlDescription));
     if (!m_bEdit)
         ClearForm();
     return true;
@@ -207,6 +208,7 @@ void MvParameterDlg::ClearForm()
     m_pCtrlMandatory->setChecked(false);
     m_pCtrlBeforeScript->setChecked(false);
     m_pCtrlDescription->clear();
+    m_oDescription = MvStoredText();
 }
 
 void MvParameterDlg::ApplyButton() { WriteRow(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MvDialogFields.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -53,6 +55,7 @@ private:
     QCheckBox* m_pCtrlMandatory = nullptr;
     QCheckBox* m_pCtrlBeforeScript = nullptr;
     QPlainTextEdit* m_pCtrlDescription = nullptr;
+    MvStoredText m_oDescription;
     QPushButton* m_pCtrlAply = nullptr;
     QPushButton* m_pCtrlOk = nullptr;
     QPushButton* m_pCtrlCancel = nullptr;

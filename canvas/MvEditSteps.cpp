@@ -6,6 +6,8 @@
 #include "MvQtRapObjects.h"
 #include "MvText.h"
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -47,8 +49,11 @@ bool PutBack(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
     return true;
 }
 
-// Out of the list into the record.
-bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool forget)
+// Out of the list into the record. With keepMembers the members of a
+// repeating container keep its name: the undo of a paste takes them out
+// with it, in any order, and its redo brings them back together.
+bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool forget,
+             bool keepMembers = false)
 {
     MvQtRapObjects* container = ContainerOf(history);
     if (!container)
@@ -56,11 +61,12 @@ bool TakeOut(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, 
     // The selection must not keep a place in the list that goes away.
     if (forget && history.View())
         history.View()->ForgetObject(object);
-    std::unique_ptr<MvRapObject> taken = container->RemoveObject(object);
+    std::unique_ptr<MvRapObject> taken = container->RemoveObject(object, keepMembers);
     if (!taken)
         return false;
     record.owned = std::move(taken);
-    object->RemovedFrom(container);
+    if (!keepMembers)
+        object->RemovedFrom(container);
     RepaintObject(history, *object);
     return true;
 }
@@ -81,8 +87,30 @@ bool SwapColor(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object
     return true;
 }
 
+// The members of a repeating container, in list order.
+std::vector<MvRapObject*> MembersOf(MvQtRapObjects& container, const MvRapObject& complex)
+{
+    std::vector<MvRapObject*> members;
+    for (MvRapObject* other : ObjectPointers(container.Objects()))
+        if (other != &complex && other->ComplexParent.value == complex.ComplexName.value)
+            members.push_back(other);
+    return members;
+}
+
+// The object's index among the objects of its band that go back without the
+// members noted after it: its noted index less the members noted before it.
+int PlaceWithoutMembers(const std::vector<int>& places)
+{
+    if (places.empty())
+        return -1;
+    const auto before = std::count_if(places.begin() + 1, places.end(),
+                                      [&](int p) { return p < places.front(); });
+    return places.front() - int(before);
+}
+
 // Exchanges Pos and band with the record; the object moves to its new band's
-// group in the list, so that printing finds it in its band.
+// group in the list, so that printing finds it in its band, and comes back
+// to the place the record noted.
 bool SwapGeometry(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* object, bool follow)
 {
     MvGeometryRecord* stored = std::get_if<MvGeometryRecord>(&record.data);
@@ -91,28 +119,48 @@ bool SwapGeometry(MvUndoHistory& history, MvUndoRecord& record, MvRapObject* obj
         return false;
     const QRect oldRect = object->Pos.ToQRect();
     const int oldBand = object->Localization.value;
+    const bool bandChanges = stored->band != oldBand;
+    // A repeating container moved into another band takes its members there.
+    const bool takesMembers = follow && bandChanges && object->IsComplex();
+    const std::vector<MvRapObject*> members =
+        takesMembers ? MembersOf(*container, *object) : std::vector<MvRapObject*>();
+    const std::vector<int> places = std::move(stored->places);
+    std::vector<int> oldPlaces{container->PlaceInBand(object)};
+    for (MvRapObject* member : members)
+        oldPlaces.push_back(container->PlaceInBand(member));
+
     QRect newRect;
     newRect.setCoords(stored->left, stored->top, stored->right, stored->bottom);
     object->Pos.SetCoords(stored->left, stored->top, stored->right, stored->bottom);
     object->Localization.value = stored->band;
-    if (stored->band != oldBand)
-        container->RegroupObject(object);
-    if (follow) {
+    if (bandChanges)
+        container->RegroupObject(object, PlaceWithoutMembers(places));
+    if (follow)
         object->PositionChanged(oldRect, newRect, container);
-        // A repeating container moved into another band takes its members
-        // there: they moved with it by the same offset within the band.
-        if (object->IsComplex() && stored->band != oldBand) {
-            std::vector<MvRapObject*> members;
-            for (MvRapObject* other : ObjectPointers(container->Objects()))
-                if (other != object && other->ComplexParent.value == object->ComplexName.value)
-                    members.push_back(other);
-            for (MvRapObject* member : members) {
+    if (takesMembers) {
+        // They moved with it by the same offset within the band. Put back
+        // in the order of their noted places, each finds its place among
+        // those already there.
+        const bool noted = places.size() == members.size() + 1;
+        std::vector<size_t> order(members.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        if (noted)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return places[a + 1] < places[b + 1]; });
+        for (size_t i : order) {
+            members[i]->Localization.value = stored->band;
+            container->RegroupObject(members[i], noted ? places[i + 1] : -1);
+        }
+        // Objects it took in at its new place join its band.
+        for (MvRapObject* member : MembersOf(*container, *object)) {
+            if (member->Localization.value != stored->band) {
                 member->Localization.value = stored->band;
                 container->RegroupObject(member);
             }
         }
     }
-    *stored = {oldRect.left(), oldRect.top(), oldRect.right(), oldRect.bottom(), oldBand};
+    *stored = {oldRect.left(), oldRect.top(), oldRect.right(), oldRect.bottom(), oldBand,
+               std::move(oldPlaces)};
 
     if (auto* text = dynamic_cast<MvText*>(object))
         text->IsMeasured = false;
@@ -140,7 +188,7 @@ bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, 
 {
     if (!object)
         return false;
-    return isUndo ? TakeOut(history, record, object, true)
+    return isUndo ? TakeOut(history, record, object, true, true)
                   : PutBack(history, record, object, false);
 }
 

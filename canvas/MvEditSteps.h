@@ -10,7 +10,8 @@
 // container it lies in. Creation and paste take over a new object that is
 // not in the container yet (record it with AddUndo and let go of it).
 bool UndoInsertObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object);
-// Paste: as creation, without joining a container by position.
+// Paste: as creation, without joining a container by position; its undo
+// leaves the members of a pasted container its name.
 bool UndoPasteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object);
 // Deleting the single selection, and one object of a multi-selection.
 bool UndoDeleteObject(MvUndoHistory& history, MvUndoRecord& record, bool isUndo, MvRapObject* object);

@@ -1,6 +1,5 @@
 #include "MvObjectClipboard.h"
 
-#include "MvComplex.h"
 #include "MvEditSteps.h"
 #include "MvPaginorView.h"
 
@@ -19,26 +18,6 @@ std::unique_ptr<MvRapObject> CloneInto(const MvRapObject& object, MvQtRapObjects
     // Text atoms take their fonts into the target's font table.
     clone->BindToContainer(target, 1);
     return clone;
-}
-
-// Containers first, each one before the containers inside it: undoing a
-// paste takes a container out only after what it holds, which so keeps the
-// name of its container for a redo.
-void PutContainersFirst(MvQtRapObjects& clipboard)
-{
-    const int count = int(clipboard.Objects().size());
-    auto depth = [&](const MvRapObject& object) {
-        if (!dynamic_cast<const MvComplex*>(&object))
-            return count + 1;
-        int d = 0;
-        for (const MvRapObject* o = clipboard.ContainerOf(object); o && d < count;
-             o = clipboard.ContainerOf(*o))
-            ++d;
-        return d;
-    };
-    // std::list::sort is stable: the order within each depth stays.
-    clipboard.Objects().sort(
-        [&](const auto& a, const auto& b) { return depth(*a) < depth(*b); });
 }
 
 }  // namespace
@@ -63,7 +42,6 @@ void MvObjectClipboard::Take(const std::vector<MvRapObject*>& objects)
     m_pContainer->MoveAllBy(kCopyDx, kCopyDy);
     // A member copied without its container is a plain object from now on.
     m_pContainer->DetachStrays();
-    PutContainersFirst(*m_pContainer);
 }
 
 void MvObjectClipboard::CopyObject(MvRapObject* object, MvQtRapObjects*)

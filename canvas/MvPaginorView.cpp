@@ -143,6 +143,8 @@ void MvPaginorView::FocusCanvas()
 void MvPaginorView::SetToolMode(int mode)
 {
     m_oSelection.DeselectAll();
+    // What the old tool was drawing is no longer being drawn.
+    EraseXorPreviews(viewport());
     m_iToolMode = mode;
 }
 
@@ -286,7 +288,10 @@ void MvPaginorView::RepaintObjectRect(const QRect& rect, int band)
     QRect device;
     if (!m_oPageGeometry.ModelRectToDevice(rect, device, band))
         return;
-    if (!m_oSelection.HasMultiSelection()) {
+    // Only changes of a multi-selection wait for its flush. A multi-selection
+    // kept beside a clicked object is not what the changes work on: the
+    // single selection's changes show at once.
+    if (!m_oSelection.HasMultiSelection() || m_oSelection.HasSingleSelection()) {
         RepaintCanvasRect(device, false);
         return;
     }

@@ -1,7 +1,9 @@
 #include "MvReportLoading.h"
 
+#include "MvFileContents.h"
 #include "MvGuiGlobals.h"
 #include "MvObjectStream.h"
+#include "MvOutOfMemory.h"
 #include "MvPaginorView.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
@@ -9,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,16 +24,20 @@ MvLoadOutcome ReadIntoCanvas(MvPaginorView& view, const QString& reportPath,
     view.DeselectAll();
     view.ClearObjects();
     MvRaport report(view.Objects(), reportPath, programPath);
-    if (forExecution)
+    if (forExecution) {
         report.SetExecuteOnLoad(1);
+        // From the data exchange on, memory that runs out ends this run.
+        PrepareOutOfMemoryRun(reportPath, programPath);
+    }
     MvObjectStream stream(&file, view.Objects(), &report, &view.PageGeometry());
     MvFileHeader header;
     if (opened)
         header.Read(*stream.GetDataStream());
     if (!header.IsValid())
         return MvLoadOutcome::WrongFormat;
-    if (!report.ReadBinary(stream)) {
-        // Half a report is never shown as if it were whole.
+    // Half a report is never shown as if it were whole, nor is one whose
+    // object in a band that does not exist the next save would drop.
+    if (!report.ReadBinary(stream) || !view.Objects()->AllInBands()) {
         view.ClearObjects();
         return MvLoadOutcome::Incomplete;
     }
@@ -81,16 +86,12 @@ bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& re
 
 bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath)
 {
-    QSaveFile file(reportPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written whole in memory first: the file changes only with a whole report.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteCanvasReport(view, buffer, reportPath, programPath))
         return false;
-    // A buffered write fails only when the buffer goes to the disk: flush
-    // before the commit, which would otherwise keep a file cut short.
-    if (!WriteCanvasReport(view, file, reportPath, programPath) || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileContents(reportPath, buffer.data());
 }
 
 bool PrintCanvasReport(MvPaginorView& view, QPainter& painter, MvPageContext& context)

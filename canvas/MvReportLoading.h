@@ -11,7 +11,7 @@ class QPainter;
 enum class MvLoadOutcome {
     Loaded,
     WrongFormat,  // cannot be opened, or not a report file
-    Incomplete,   // a report file that does not read whole
+    Incomplete,   // a report file that does not read whole, or an object in no band
 };
 
 // The two loads of the canvas. Both empty the canvas and its undo history
@@ -34,8 +34,10 @@ MvLoadOutcome LoadReportForEditor(MvPaginorView& view, const QString& reportPath
 // could not be written.
 bool WriteCanvasReport(MvPaginorView& view, QIODevice& device, const QString& reportPath,
                        const QString& programPath);
-// Saves the canvas's report into the file at reportPath, replacing the old
-// file only when the whole report was written. False when it was not.
+// Saves the canvas's report as the whole contents of the file at reportPath
+// (SaveFileContents: replaced only by a whole report where it can be, else
+// written into, keeping its owner, group, mode and links). False when it
+// was not written whole.
 bool SaveCanvasReport(MvPaginorView& view, const QString& reportPath, const QString& programPath);
 
 // Prints the canvas's report as mvexe prints the file it would be saved as:

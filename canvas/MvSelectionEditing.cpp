@@ -199,6 +199,7 @@ bool MvSelectionManager::SetTextBackground(const MvColor& color)
         return false;
     (*m_itCurrent)->SetBgdColor(color);
     g_Modified = true;
+    RepaintObject(m_itCurrent);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "MvGuiGlobals.h"
 #include "MvPageContext.h"
 #include "MvPaginorView.h"
+#include "MvXorPreview.h"
 
 #include <QPainter>
 
@@ -121,12 +122,13 @@ void MvSelectionManager::DeselectAll()
         m_pGeometry->ModelRectToDevice((*m_itCurrent)->Pos.ToQRect(), singleRect,
                                        (*m_itCurrent)->Localization.value);
     m_oTextCursor.Reset();
+    // A drag may be under way: its outlines go with the selection they show.
+    EraseFeedback();
     m_itCurrent = ListEnd();
     m_Selection.clear();
     m_Handles.clear();
     if (multi) {
         m_pView->RepaintObjectRect(QRect(), -1);
-        ResetOutlines();
         m_pView->RepaintViewport(false);
     } else if (single) {
         m_pView->RepaintCanvasRect(singleRect, true);
@@ -143,6 +145,7 @@ void MvSelectionManager::DropSelection()
         for (const MvSelectionEntry& entry : m_Selection)
             m_pView->RepaintObjectRect((*entry.object)->Pos.ToQRect(),
                                        (*entry.object)->Localization.value);
+    EraseFeedback();
     m_itCurrent = ListEnd();
     m_Selection.clear();
 }
@@ -164,7 +167,12 @@ void MvSelectionManager::ForgetObject(MvRapObject* object)
         return;
     }
     // A multi-selection kept beside a single one must not hold it either.
-    m_Selection.remove_if([object](const MvSelectionEntry& e) { return e.object->get() == object; });
+    m_Selection.remove_if([this, object](MvSelectionEntry& e) {
+        if (e.object->get() != object)
+            return false;
+        EraseOutline(e);
+        return true;
+    });
     m_Handles.remove_if([object](const MvSelectionHandle& h) { return h.object->get() == object; });
 }
 

@@ -110,6 +110,9 @@ public:
     void DrawMovedOutlines(int dx, int dy);
     void DrawResizeFeedback(int dx, int dy);
     void EraseOutlines();
+    // Takes the drag feedback of the selection off the screen: the outline
+    // of the current object and those of the multi-selection.
+    void EraseFeedback();
     void ResetOutlines();
     void MoveCurrent(int dx, int dy);
     void MoveSelected(int dx, int dy);
@@ -146,6 +149,7 @@ public:
     bool IsEditingText() const;
 
 private:
+    void EraseOutline(MvSelectionEntry& entry);
     // The end of the container's list, which stands for "no object".
     MvRapObjectList::iterator ListEnd() const;
 

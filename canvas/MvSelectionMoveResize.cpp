@@ -126,18 +126,29 @@ void MvSelectionManager::DrawResizeFeedback(int dx, int dy)
     }
 }
 
+void MvSelectionManager::EraseOutline(MvSelectionEntry& entry)
+{
+    if (!m_pView || entry.outline.isNull())
+        return;
+    // Showing an outline again takes it away.
+    QRect none;
+    DrawXorRects(m_pView->viewport(), entry.outline, none);
+    entry.outline = QRect();
+}
+
 void MvSelectionManager::EraseOutlines()
+{
+    for (MvSelectionEntry& entry : m_Selection)
+        EraseOutline(entry);
+}
+
+void MvSelectionManager::EraseFeedback()
 {
     if (!m_pView)
         return;
-    for (MvSelectionEntry& entry : m_Selection) {
-        if (entry.outline.isNull())
-            continue;
-        // Showing an outline again takes it away.
-        QRect none;
-        DrawXorRects(m_pView->viewport(), entry.outline, none);
-        entry.outline = QRect();
-    }
+    if (HasSingleSelection())
+        DrawXorRect(m_pView->viewport(), QRect());
+    EraseOutlines();
 }
 
 void MvSelectionManager::ResetOutlines()

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <variant>
+#include <vector>
 
 class MvPaginorView;
 class MvRapObject;
@@ -12,7 +13,10 @@ class MvUndoHistory;
 struct MvUndoRecord;
 
 // The geometry of a move or resize: the rectangle's edges (model units) and
-// the band.
+// the band. A swap that moved the object into another band notes where it
+// stood in its old band's group, and the members a repeating container took
+// along after it, so that the swap back puts each where it was; none noted:
+// the end of the group.
 struct MvGeometryRecord
 {
     int left = 0;
@@ -20,6 +24,7 @@ struct MvGeometryRecord
     int right = 0;
     int bottom = 0;
     int band = 0;
+    std::vector<int> places;
 };
 
 // What a record keeps beside its object: nothing, a geometry, or a colour.

@@ -186,8 +186,13 @@ void MvViewerPagePainter::DrawPage(int n, MvPaginorView& view, QPainter& painter
         return;
     MvPageContext& g = view.PageGeometry();
     MvQtRapObjects* objects = view.Objects();
+    // A page placed near the end of the coordinate range cannot be shown:
+    // its sheet and objects would reach past it.
+    const long long place = (long long)(g.GetPaperHeight() + kPageGap) * (n - 1);
+    if (place < INT_MIN / 2 || place > INT_MAX / 2)
+        return;
+    const int off = int(place);
     g.ResetPageWindow();
-    const int off = (g.GetPaperHeight() + kPageGap) * (n - 1);
     g.SetPageOffset(0, off);
     g.SetPageWindow(n);
     painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));

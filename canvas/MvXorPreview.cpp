@@ -124,6 +124,13 @@ void DrawXorEllipse(QWidget* widget, const QRect& rect)
     Preview(widget, XorShape::Ellipse, g_LastXorEllipse, rect);
 }
 
+void EraseXorPreviews(QWidget* widget)
+{
+    DrawXorRect(widget, QRect());
+    DrawXorLine(widget, QRect());
+    DrawXorEllipse(widget, QRect());
+}
+
 void PaintXorFeedback(QWidget* widget, QPainter& painter)
 {
     if (!widget || !HasXorFeedback(widget))

@@ -26,6 +26,9 @@ void DrawXorLine(QWidget* widget, const QRect& rect);
 // rectangle and a solid grey pen.
 void DrawXorEllipse(QWidget* widget, const QRect& rect);
 
+// Takes the rubber band, the line and the ellipse off the widget.
+void EraseXorPreviews(QWidget* widget);
+
 // Paints the feedback shown on the widget; call at the end of its paintEvent
 // with the painter that painted it.
 void PaintXorFeedback(QWidget* widget, QPainter& painter);

@@ -1,9 +1,12 @@
 # cmake --install lays out the build tree's installation under the prefix:
 # bin/ with the programs (and the default picture), lib/ with the bridge,
 # etc/paginor/registry.reg naming the prefix, var/log/paginor for the error
-# log, examples/applications/<name>/reports/. The programs find the registry
-# beside their own folder, so they run from there with nothing set.
-# DESTDIR stages the files; the registry and the reports still name the prefix.
+# log, examples/applications/<name>/reports/, and share/ with the desktop's
+# files (menu entries, the report file type, icons). The programs find the
+# registry beside their own folder, so they run from there with nothing set.
+# DESTDIR stages the files; the registry, the reports and the menu entries
+# still name the prefix.
+include(${CMAKE_CURRENT_LIST_DIR}/PaginorDesktop.cmake)
 
 # The programs a person or a program starts; mvview and mvedit where they are built.
 set(paginor_installed_programs mvexe mvview mvedit mvregsvr pushdemo pushscriptdemo roundtripdemo)
@@ -22,6 +25,23 @@ if(TARGET MvBridgeCom)
   install(TARGETS MvBridgeCom LIBRARY DESTINATION lib)
   list(APPEND paginor_installed_targets MvBridgeCom)
 endif()
+# The desktop's files: the build tree has its own, naming its programs; an
+# installation takes the icons and the file type from there and writes its
+# menu entries for the prefix (below).
+set(paginor_desktop_programs)
+foreach(program mvedit mvview)
+  if(TARGET ${program})
+    list(APPEND paginor_desktop_programs ${program})
+  endif()
+endforeach()
+paginor_write_desktop_entries(${CMAKE_BINARY_DIR}/share ${CMAKE_BINARY_DIR}/bin ${paginor_desktop_programs})
+paginor_write_mime_package(${CMAKE_BINARY_DIR}/share)
+install(FILES ${CMAKE_BINARY_DIR}/share/mime/packages/paginor.xml DESTINATION share/mime/packages)
+if(TARGET app_icons)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/share/icons DESTINATION share)
+  list(APPEND paginor_installed_targets app_icons)
+endif()
+
 set(paginor_install_logdir var/log/paginor)
 install(DIRECTORY DESTINATION ${paginor_install_logdir})
 
@@ -46,4 +66,5 @@ install(CODE "set(paginor_source_dir [==[${PROJECT_SOURCE_DIR}]==])
 set(paginor_makereports [==[${paginor_install_makereports}]==])
 set(paginor_register ${paginor_install_register})
 set(paginor_logdir ${paginor_install_logdir})
+set(paginor_desktop_programs ${paginor_desktop_programs})
 include([==[${PROJECT_SOURCE_DIR}/cmake/PaginorInstallSteps.cmake]==])")

@@ -1,9 +1,10 @@
 # Runs inside cmake --install, after the files are in place (see
 # PaginorInstall.cmake). Given paginor_source_dir, paginor_makereports (empty
-# without the examples), paginor_register and paginor_logdir (relative to the
-# prefix).
+# without the examples), paginor_register, paginor_logdir (relative to the
+# prefix) and paginor_desktop_programs (the window programs built).
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/PaginorRegistry.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PaginorDesktop.cmake)
 
 # The prefix is where the programs run, the staged folder where the files go now.
 if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
@@ -43,4 +44,12 @@ if(paginor_register)
     string(REPLACE "${paginor_from}" "${paginor_to}" paginor_text "${paginor_text}")
     file(WRITE ${paginor_registry} "${paginor_text}")
   endif()
+endif()
+
+if(paginor_desktop_programs)
+  message(STATUS "Writing the menu entries: ${paginor_staged}/share/applications")
+  paginor_write_desktop_entries(${paginor_staged}/share "${paginor_prefix}/bin" ${paginor_desktop_programs})
+  foreach(program ${paginor_desktop_programs})
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${paginor_staged}/share/applications/paginor-${program}.desktop)
+  endforeach()
 endif()

@@ -5,6 +5,7 @@
 #include "MvEditorImages.h"
 #include "MvEditorPagePainter.h"
 #include "MvEditorPressHandler.h"
+#include "MvFontLists.h"
 #include "MvGuiGlobals.h"
 #include "MvHelpers.h"
 #include "MvPaginorView.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -241,7 +241,7 @@ void MvEditorVariant::CreateEditorMenus(MainPaginorWindow& window)
 
 void MvEditorVariant::FillFontNames(MainPaginorWindow& window)
 {
-    window.m_oFontName->addItems(QFontDatabase::families());
+    window.m_oFontName->addItems(FontFamilies());
     window.m_oFontName->setCurrentIndex(0);
     g_FontName = window.m_oFontName->currentText();
     window.FillFontStyles();

@@ -170,6 +170,15 @@ void DocumentSeeds()
         {"unknown-type.xml", "<o><MvData><Count><MvReport><Paper><MvPaper/></Paper></MvReport></Count>"
                              "<Items><MvNamedObject><x><MvByteArray>AAEC</MvByteArray></x></MvNamedObject>"
                              "</Items></MvData></o>"},
+        {"indented.xml", "<?xml version=\"1.0\"?>\n<o>\n\t<MvData>\n\t\t<Title>\n\t\t\t<string>x</string>\n\t\t</Title>\r\n"
+                         "\t\t<AppColor>\n\t\t\t<MvQColor>\n\t\t\t\t<b>\n\t\t\t\t\t<int>255</int>\n\t\t\t\t</b>\n"
+                         "\t\t\t</MvQColor>\n\t\t</AppColor>\n\t\t<Items>\n\t\t\t<MvTable>\n\t\t\t\t<row>\n"
+                         "\t\t\t\t\t<MvDataRow>\n\t\t\t\t\t\t<Count>\n\t\t\t\t\t\t\t<int>3</int>\n"
+                         "\t\t\t\t\t\t</Count>\n\t\t\t\t\t</MvDataRow>\n\t\t\t\t</row>\n\t\t\t</MvTable>\n"
+                         "\t\t</Items>\n\t</MvData>\n</o>\n"},
+        {"cdata.xml", "\xEF\xBB\xBF<o><MvData><Title><string>Total <![CDATA[<net>]]><!-- c --> &amp; <![CDATA[]]]]>"
+                      "<![CDATA[>]]></string></Title><Count><int>4<?pi x?>2</int></Count><Amount><float><![CDATA[1]]>.5"
+                      "</float></Amount></MvData></o>"},
         {"table.xml", "<o><MvData><Items><MvTable><row><MvDataRow><Count><int>3</int></Count>"
                       "<Sub><MvTable><row><MvDataRow/></row></MvTable></Sub></MvDataRow></row></MvTable></Items>"
                       "</MvData></o>"},
@@ -185,6 +194,9 @@ void DocumentSeeds()
                             "</Title></MvData></o><;>ignored after the end"},
         {"two-parts.txt", "<o><MvData><a><MvScript><x/></MvScript></a><b><MvScript><y>1</y></MvScript></b>"
                           "</MvData></o><;>"},
+        {"indented.txt", "<?xml version=\"1.0\"?>\n<o>\n  <MvData>\n    <back>\n      <MvScript>\n        <o>\n"
+                         "          <string>done</string>\n        </o>\n      </MvScript>\n    </back>\n    <Title>\n"
+                         "      <string><![CDATA[a<b]]>c</string>\n    </Title>\n  </MvData>\n</o>\n<;>"},
         {"no-terminator.txt", "<o><MvData><Shown><boolean>true</boolean></Shown></MvData></o>"},
         {"broken.txt", "<o><MvData><Count><int>7</Count></MvData></o><;>"},
     };

@@ -4,7 +4,9 @@
 #include "MvExeAttr.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
+#include "MvPaper.h"
 #include "MvQtRapObjects.h"
+#include "MvNamedEvent.h"
 #include "MvRaport.h"
 #include "MvRunDiagnostics.h"
 #include "MvRunDriver.h"
@@ -25,7 +27,6 @@
 #include <cstdlib>
 #include <memory>
 #include <fcntl.h>
-#include <semaphore.h>
 #include <unistd.h>
 
 const char* const FuzzReceivedDocument =
@@ -47,7 +48,7 @@ namespace {
 QString g_Program;
 // Where the script-answer target keeps its report, script and document.
 QString g_RunDirectory;
-QByteArray g_EventName;
+QString g_EventName;
 
 const QString& ReportPath()
 {
@@ -83,7 +84,7 @@ void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 void ForgetRunFiles()
 {
     if (!g_EventName.isEmpty())
-        sem_unlink(g_EventName.constData());
+        MvNamedEvent::Remove(g_EventName);
     if (!g_RunDirectory.isEmpty())
         QDir(g_RunDirectory).removeRecursively();
 }
@@ -101,6 +102,19 @@ void Guarded(Read read)
 #else
     read();
 #endif
+}
+
+// The page geometry of the report's paper on the device, as the print run
+// and the canvas set it up: the sheet, its bands and a second page.
+void SetUpPage(const MvPaper& paper, QPaintDevice* device)
+{
+    MvPageContext page;
+    page.SetNewPageCallback([](MvPageContext*, void*) {});
+    page.SetDevice(device);
+    page.SetPaper(paper);
+    page.SetPageRect(0, 0, page.GetPaperWidth(), page.GetPaperHeight());
+    if (page.HasBody())
+        page.NewPage(nullptr, false);
 }
 
 bool ReadReportFile(MvRaport& report, MvObjectStream& stream)
@@ -157,9 +171,8 @@ void InitFuzzEnvironment(const char* program)
     // No log file and no system log: a failed run only ends.
     qputenv("PAGINOR_REGISTRY", "/dev/null");
     qputenv("PAGINOR_EVENTLOG_FILE", "/dev/null");
-    g_EventName = "paginor-fuzz-" + QByteArray::number(qint64(getpid()));
-    qputenv("PAGINOR_EVENT_NAME", g_EventName);
-    g_EventName.prepend('/');
+    g_EventName = QStringLiteral("paginor-fuzz-%1").arg(getpid());
+    qputenv("PAGINOR_EVENT_NAME", g_EventName.toUtf8());
     // The starting program's pipe: read from a file per input, answered into nothing.
     OnNull(STDIN_FILENO);
     OnNull(STDOUT_FILENO);
@@ -191,11 +204,14 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvRaport report(&objects, QStringLiteral("/nowhere/report.mvr"), g_Program);
     MvPageContext context;
     MvObjectStream stream(&buffer, &objects, &report, &context);
-    if (!ReadReportFile(report, stream))
+    // The designer refuses a report with an object in no band, as it does
+    // one that does not read whole.
+    if (!ReadReportFile(report, stream) || !objects.AllInBands())
         return 0;
     // A stored snapshot is measured for the screen.
     QImage screen(200, 280, QImage::Format_RGB32);
     report.LayoutOnDevice(stream, &screen);
+    SetUpPage(report.Paper, &screen);
 
     // What was read can be saved and opened again.
     const QByteArray saved = SaveReportFile(report);
@@ -207,6 +223,10 @@ int FuzzReportForDisplay(const uint8_t* data, size_t size)
     MvObjectStream rereadStream(&again, &reread, &copy, nullptr);
     if (!ReadReportFile(copy, rereadStream)) {
         std::fprintf(stderr, "a report that was read could not be read again after saving\n");
+        std::abort();
+    }
+    if (reread.Objects().size() != objects.Objects().size()) {
+        std::fprintf(stderr, "a report that was read lost objects on saving\n");
         std::abort();
     }
     return 0;
@@ -229,6 +249,7 @@ int FuzzReportForExecution(const uint8_t* data, size_t size)
             return;
         QImage page(200, 280, QImage::Format_RGB32);
         report.LayoutOnDevice(stream, &page);
+        SetUpPage(report.Paper, &page);
     });
     return 0;
 }

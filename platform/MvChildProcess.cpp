@@ -81,14 +81,21 @@ MvChildProcess::~MvChildProcess()
 int MvChildProcess::Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr,
                           const QStringList& environment)
 {
+    QByteArrayList encoded;
+    encoded.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    return Start(encoded, stdinFd, stdoutFd, stdErr, environment);
+}
+
+int MvChildProcess::Start(const QByteArrayList& arguments, int stdinFd, int stdoutFd, StdErr stdErr,
+                          const QStringList& environment)
+{
     ReapAbandoned();
     if (m_Pid > 0 || arguments.isEmpty())
         return EINVAL;
 
-    std::vector<QByteArray> encoded;
-    encoded.reserve(static_cast<std::size_t>(arguments.size()));
-    for (const QString& argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
+    QByteArrayList encoded = arguments;
     std::vector<char*> argv;
     for (QByteArray& argument : encoded)
         argv.push_back(argument.data());

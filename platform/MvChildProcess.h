@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QStringList>
 
 #include <cstddef>
@@ -30,6 +31,10 @@ public:
     // Signal dispositions and the mask are reset to the defaults in the
     // child. Result: 0, or the errno of the failed start.
     int Start(const QStringList& arguments, int stdinFd, int stdoutFd, StdErr stdErr = StdErr::Inherit,
+              const QStringList& environment = QStringList());
+    // The same with the arguments as the bytes the child gets, which need
+    // not be UTF-8 (file names).
+    int Start(const QByteArrayList& arguments, int stdinFd, int stdoutFd, StdErr stdErr = StdErr::Inherit,
               const QStringList& environment = QStringList());
 
     bool IsStarted() const { return m_Pid > 0; }

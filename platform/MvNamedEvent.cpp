@@ -5,22 +5,46 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <unistd.h>
 
 MvNamedEvent::~MvNamedEvent()
 {
     Close();
 }
 
-bool MvNamedEvent::Open(const QString& name)
+QByteArray MvNamedEvent::SemaphoreName(const QString& name)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (encoded.isEmpty() || encoded.size() > MaxNameBytes || encoded.contains('/') || encoded.contains('\0'))
+        return QByteArray();
+    return '/' + encoded + '.' + QByteArray::number(static_cast<qulonglong>(geteuid()));
+}
+
+bool MvNamedEvent::OpenSemaphore(const QString& name, int flags)
 {
     Close();
-    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
-        errno = EINVAL;
+    const QByteArray semName = SemaphoreName(name);
+    if (semName.isEmpty()) {
+        errno = QFile::encodeName(name).size() > MaxNameBytes ? ENAMETOOLONG : EINVAL;
         return false;
     }
-    const QByteArray semName = '/' + QFile::encodeName(name);
-    m_Semaphore = sem_open(semName.constData(), O_CREAT, 0600, 0);
+    m_Semaphore = sem_open(semName.constData(), flags, 0600, 0);
     return m_Semaphore != SEM_FAILED;
+}
+
+bool MvNamedEvent::Open(const QString& name)
+{
+    return OpenSemaphore(name, O_CREAT);
+}
+
+bool MvNamedEvent::Create(const QString& name)
+{
+    return OpenSemaphore(name, O_CREAT | O_EXCL);
+}
+
+bool MvNamedEvent::OpenExisting(const QString& name)
+{
+    return OpenSemaphore(name, 0);
 }
 
 void MvNamedEvent::Close()
@@ -76,7 +100,7 @@ void MvNamedEvent::Drain()
 
 void MvNamedEvent::Remove(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return;
-    sem_unlink(('/' + QFile::encodeName(name)).constData());
+    const QByteArray semName = SemaphoreName(name);
+    if (!semName.isEmpty())
+        sem_unlink(semName.constData());
 }

@@ -6,3 +6,8 @@
 // would then read or write that file as its standard stream. Called first
 // thing in main, before anything opens a descriptor.
 void OpenClosedStandardDescriptors();
+
+// True when the standard descriptor fd (0, 1 or 2) was closed when
+// OpenClosedStandardDescriptors ran: what it holds now is only the /dev/null
+// put there, no stream that the program was given.
+bool StandardDescriptorWasClosed(int fd);

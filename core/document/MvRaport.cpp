@@ -5,6 +5,7 @@
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
 
+#include <QFile>
 #include <QPainter>
 
 namespace {
@@ -39,6 +40,11 @@ MvRaport::MvRaport(MvQtRapObjects* objects, const QString& reportPath, const QSt
 MvRaport::MvRaport(const QString& reportPath, const QString& programPath)
     : m_ReportPath(reportPath), m_ProgramPath(programPath)
 {
+}
+
+QByteArray MvRaport::GetReportFileName() const
+{
+    return m_ReportFileName.isEmpty() ? QFile::encodeName(m_ReportPath) : m_ReportFileName;
 }
 
 MvRaport::~MvRaport()

@@ -94,6 +94,10 @@ public:
     MvReceivedData& GetReceivedData() override { return m_ReceivedData; }
     MvExeAttr& GetExeAttr() override { return ExeAttr; }
     const QString& GetReportPath() const { return m_ReportPath; }
+    // The report path as the bytes of a file name, which need not be UTF-8:
+    // the ones given to SetReportFileName, else the report path's own.
+    QByteArray GetReportFileName() const;
+    void SetReportFileName(const QByteArray& name) { m_ReportFileName = name; }
     const QString& GetProgramPath() const { return m_ProgramPath; }
 
     // Public to the run driver, the diagnostics and the loaders.
@@ -107,6 +111,9 @@ public:
 
 private:
     bool LayoutObjects(MvObjectStream& stream, QPainter* painter);
+
+    // Empty unless a program gave the bytes of the path it opened.
+    QByteArray m_ReportFileName;
 
     std::unique_ptr<MvReportChannels> m_pChannels;
     // The container of its own, when it has one; m_pObjects is the one it

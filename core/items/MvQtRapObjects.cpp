@@ -302,13 +302,13 @@ bool MvQtRapObjects::AddObjects(MvRapObjectList& objects)
     return true;
 }
 
-std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object)
+std::unique_ptr<MvRapObject> MvQtRapObjects::RemoveObject(MvRapObject* object, bool keepMembers)
 {
     auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
                            [object](const auto& o) { return o.get() == object; });
     if (!object || it == m_Objects.end())
         return nullptr;
-    if (object->IsComplex())
+    if (object->IsComplex() && !keepMembers)
         ClearComplexParent(object->ComplexName.value);
     for (MvRapObjectList::iterator* start : {&m_FooterStart, &m_BodyStart, &m_Cursor})
         if (*start == it)
@@ -330,7 +330,15 @@ bool MvQtRapObjects::AddToBand(std::unique_ptr<MvRapObject>&& object)
     return true;
 }
 
-void MvQtRapObjects::RegroupObject(MvRapObject* object)
+bool MvQtRapObjects::AllInBands() const
+{
+    return std::all_of(m_Objects.begin(), m_Objects.end(), [](const auto& o) {
+        const int band = o->Localization.value;
+        return band == BandHeader || band == BandFooter || band == BandBody;
+    });
+}
+
+void MvQtRapObjects::RegroupObject(MvRapObject* object, int place)
 {
     auto it = std::find_if(m_Objects.begin(), m_Objects.end(),
                            [object](const auto& o) { return o.get() == object; });
@@ -338,13 +346,37 @@ void MvQtRapObjects::RegroupObject(MvRapObject* object)
         return;
     // Where the object's band ends, the object itself left out.
     const int band = object->Localization.value;
-    auto place = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& o) {
+    const auto groupEnd = std::find_if(m_Objects.begin(), m_Objects.end(), [&](const auto& o) {
         if (o.get() == object)
             return false;
         const int b = o->Localization.value;
         return band == BandHeader ? b != BandHeader : band == BandFooter ? b == BandBody : false;
     });
-    MoveObjectBefore(it, place);
+    auto target = groupEnd;
+    int index = 0;
+    for (auto o = m_Objects.begin(); place >= 0 && o != groupEnd; ++o) {
+        if (o->get() == object || (*o)->Localization.value != band)
+            continue;
+        if (index++ == place) {
+            target = o;
+            break;
+        }
+    }
+    MoveObjectBefore(it, target);
+}
+
+int MvQtRapObjects::PlaceInBand(const MvRapObject* object) const
+{
+    if (!object)
+        return -1;
+    int index = 0;
+    for (const auto& o : m_Objects) {
+        if (o.get() == object)
+            return index;
+        if (o->Localization.value == object->Localization.value)
+            ++index;
+    }
+    return -1;
 }
 
 void MvQtRapObjects::MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place)

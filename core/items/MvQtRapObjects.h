@@ -70,16 +70,25 @@ public:
 
     // Editing. AppendObject ignores the bands; the others keep them grouped.
     void AppendObject(std::unique_ptr<MvRapObject> object);
-    // Unlinks the object and hands it back; null when it is not here.
-    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object);
+    // Unlinks the object and hands it back; null when it is not here. The
+    // members of a repeating container taken out become plain objects
+    // unless they are to keep its name.
+    std::unique_ptr<MvRapObject> RemoveObject(MvRapObject* object, bool keepMembers = false);
     void MoveAllBy(int dx, int dy);
     // Editing keeps the list grouped by band, so that printing an edited
     // report finds every object in its band: an object joins the end of its
     // band's group (the top of its band's painting order). A refused object
     // (no band) stays with the caller.
     bool AddToBand(std::unique_ptr<MvRapObject>&& object);
-    // After the object's band changed: it moves to the end of its new band's group.
-    void RegroupObject(MvRapObject* object);
+    // Whether every object lies in the header, the footer or the body: one
+    // in another band is shown nowhere and not saved.
+    bool AllInBands() const;
+    // After the object's band changed: it moves into its new band's group,
+    // at the index given within that group, or at its end for -1 or an index
+    // beyond it.
+    void RegroupObject(MvRapObject* object, int place = -1);
+    // The object's index within its band's group; -1 when it is not here.
+    int PlaceInBand(const MvRapObject* object) const;
     // Relinks an object before another place of the list; iterators stay valid.
     void MoveObjectBefore(MvRapObjectList::iterator object, MvRapObjectList::iterator place);
     // The group of a band: from BandBegin up to BandEnd.
@@ -144,13 +153,15 @@ public:
     // has set the context to the printer and installed its new-page callback.
     // False, with GetPassError() saying why, when the paper leaves no body
     // for the body objects, a part of an object can be placed on no page, or
-    // more than MaxEmptyPagesInRow pages in a row showed no body object
-    // (StoppedOnEmptyPages(); the pass ends there, so that far-flung
-    // coordinates cannot print pages by the thousand).
+    // more than MaxEmptyPagesInRow pages in a row showed no body object, or
+    // more than MaxContinuedPagesInRow began none (StoppedOnEmptyPages(); the
+    // pass ends there, so that far-flung coordinates and extents cannot print
+    // pages by the thousand).
     // The viewer records its pages through beforeDraw, called with each body
     // object just before it is drawn and the page it is drawn on.
     using BodyDrawHook = std::function<void(MvRapObject& object, int page)>;
     static constexpr int MaxEmptyPagesInRow = 100;
+    static constexpr int MaxContinuedPagesInRow = 1000;
     bool PrintPages(QPainter* painter, MvPageContext* context,
                     const BodyDrawHook& beforeDraw = BodyDrawHook());
     // The end of a page: what the body drew into the margins, the header and
@@ -192,6 +203,9 @@ private:
     // Where an object of the band goes; false when its group does not exist yet.
     bool InsertPlace(int band, MvRapObjectList::iterator& place, bool& unknownBand) const;
     bool HasVisibleBodyObjects();
+    // True, with the pass error set from its text (the limit, the first of
+    // the pages), once more pages in a row than the limit showed nothing new.
+    bool StopsAfter(int pagesInRow, int limit, const char* error, int page);
     // Moves the context to the next page; false, with the pass error set,
     // when the body window cannot advance any further.
     bool AdvancePage(QPainter* painter, MvPageContext* context, bool notify);

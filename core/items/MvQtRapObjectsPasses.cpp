@@ -28,6 +28,9 @@ const char kStalledError[] =
 const char kEmptyPagesError[] =
     "More than %1 pages in a row, from page %2 on, show no object of the body: its objects lie "
     "too far apart, and printing stopped.";
+const char kContinuedPagesError[] =
+    "More than %1 pages in a row, from page %2 on, only continue objects begun on an earlier page: an "
+    "object reaches too far down, and printing stopped.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
 
@@ -72,6 +75,15 @@ bool MvQtRapObjects::HasVisibleBodyObjects()
         if ((*m_Cursor)->Localization.value == BandBody && (*m_Cursor)->IsVisible.value)
             return true;
     return false;
+}
+
+bool MvQtRapObjects::StopsAfter(int pagesInRow, int limit, const char* error, int page)
+{
+    if (pagesInRow <= limit)
+        return false;
+    m_PassError = QString::fromLatin1(error).arg(limit).arg(page - limit);
+    m_bStoppedOnEmptyPages = true;
+    return true;
 }
 
 bool MvQtRapObjects::AdvancePage(QPainter* painter, MvPageContext* context, bool notify)
@@ -165,6 +177,10 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
     // Pages on which no body object was drawn, in a row.
     int emptyPages = 0;
     bool drewBody = false;
+    // Pages in a row on which no body object began: one object that reaches
+    // far down would otherwise print a page for every body height of it.
+    int pagesWithoutStart = 0;
+    bool begunBody = false;
     // An object that moves its own top while it draws gets the tops found
     // again. One that grew, a text that left the end of the page unused or
     // a repeating container with such a text, pushes what its growth pushes.
@@ -225,6 +241,10 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
             if (o->PrintState != PrintStateOpen)
                 continue;
             if (context->TopOnPage(o->Pos)) {
+                // An object that is not split is drawn on every page it
+                // reaches; it begins on the one its top lies on.
+                if (o->Pos.t.value >= context->GetBodyWindow().top())
+                    begunBody = true;
                 draw(o);
                 // One that stopped at the page end goes on, wherever its box ends.
                 if (o->PrintState != PrintStateSplit)
@@ -241,13 +261,11 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
 
         emptyPages = drewBody ? 0 : emptyPages + 1;
         drewBody = false;
-        if (emptyPages > MaxEmptyPagesInRow) {
-            m_PassError = QString::fromLatin1(kEmptyPagesError)
-                              .arg(MaxEmptyPagesInRow)
-                              .arg(context->GetPageNumber() - MaxEmptyPagesInRow);
-            m_bStoppedOnEmptyPages = true;
+        pagesWithoutStart = begunBody ? 0 : pagesWithoutStart + 1;
+        begunBody = false;
+        if (StopsAfter(emptyPages, MaxEmptyPagesInRow, kEmptyPagesError, context->GetPageNumber())
+            || StopsAfter(pagesWithoutStart, MaxContinuedPagesInRow, kContinuedPagesError, context->GetPageNumber()))
             return false;
-        }
         if (!anotherPage)
             break;
         if (!AdvancePage(painter, context, true))

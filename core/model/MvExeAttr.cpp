@@ -1,11 +1,11 @@
 #include "MvExeAttr.h"
 
+#include "MvFileContents.h"
 #include "MvHelpers.h"
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -191,16 +191,7 @@ QString MvExeAttr::ParameterDescription(int id)
 
 bool MvExeAttr::WriteTextFile(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    // Flushed before the commit, which would otherwise keep a file cut short.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileContents(path, text.toUtf8());
 }
 
 QString MvExeAttr::ScriptFilePath(const QString& reportPath) const

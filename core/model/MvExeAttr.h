@@ -43,8 +43,8 @@ public:
     std::list<MvRaportParameter>& Parameters() { return m_Parameters; }
     const std::list<MvRaportParameter>& Parameters() const { return m_Parameters; }
 
-    // Writes the text as UTF-8 into the file, replacing the old file only
-    // when the whole text was written; false when it was not.
+    // Writes the text as UTF-8 as the file's whole contents (SaveFileContents);
+    // false when it was not written whole.
     static bool WriteTextFile(const QString& path, const QString& text);
 
     // The designer's script file of a report: beside the report, whatever

@@ -8,7 +8,10 @@
 #include <QPaintDevice>
 #include <QPixmap>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -53,7 +56,13 @@ std::unique_ptr<QPixmap> MakeMarker(const char* const xpm[])
 }
 
 // Add 0.5, truncate toward zero: half up for results >= 0, toward zero below.
-int Round(double value) { return int(std::trunc(value + 0.5)); }
+// A result beyond int stops at its end.
+int Round(double value)
+{
+    return int(std::clamp(std::trunc(value + 0.5), double(INT_MIN), double(INT_MAX)));
+}
+
+int PaperValue(int mm) { return std::clamp(mm, -MvPageContext::MaxPaperMm, MvPageContext::MaxPaperMm); }
 
 // Device pixels per model unit. A device that reports no physical size
 // (0 mm) is measured by its logical resolution instead.
@@ -98,6 +107,14 @@ void MvPageContext::SetDeviceZoomed(float zoom, QPaintDevice* device)
 void MvPageContext::SetPaper(int width, int height, int left, int right, int top, int bottom,
                              int header, int footer)
 {
+    width = PaperValue(width);
+    height = PaperValue(height);
+    left = PaperValue(left);
+    right = PaperValue(right);
+    top = PaperValue(top);
+    bottom = PaperValue(bottom);
+    header = PaperValue(header);
+    footer = PaperValue(footer);
     m_PaperWidth = MmToDeviceX(width);
     m_PaperHeight = MmToDeviceY(height);
     m_LeftMargin = MmToDeviceX(left);
@@ -189,9 +206,13 @@ bool MvPageContext::NewPage(void* argument, bool notify)
 
 void MvPageContext::SetPageWindow(int n)
 {
-    const int d = (m_BodyWindow.bottom() - m_BodyWindow.top() + 1) * (n - 1);
-    m_BodyWindow.setTop(m_BodyWindow.top() + d);
-    m_BodyWindow.setBottom(m_BodyWindow.bottom() + d);
+    // A window past the coordinate range stops at its end.
+    const auto moved = [](int edge, int64_t by) {
+        return int(std::clamp<int64_t>(edge + by, INT_MIN, INT_MAX));
+    };
+    const int64_t d = (int64_t(m_BodyWindow.bottom()) - m_BodyWindow.top() + 1) * (int64_t(n) - 1);
+    m_BodyWindow.setCoords(m_BodyWindow.left(), moved(m_BodyWindow.top(), d), m_BodyWindow.right(),
+                           moved(m_BodyWindow.bottom(), d));
 }
 
 bool MvPageContext::TopOnPage(const MvRect& pos) const

@@ -35,6 +35,9 @@ public:
     void SetDevice(QPaintDevice* device);
     void SetDeviceZoomed(float zoom, QPaintDevice* device);
     // All in millimetres; a turned paper comes with width and height exchanged.
+    // A value beyond MaxPaperMm either way (a damaged file, a bound value)
+    // counts as that limit, so that no sum of them on a device overflows.
+    static constexpr int MaxPaperMm = 100000;
     void SetPaper(int width, int height, int left, int right, int top, int bottom, int header,
                   int footer);
     // The report's paper, turned when it is not upright.

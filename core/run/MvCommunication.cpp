@@ -1,10 +1,13 @@
 #include "MvCommunication.h"
 
 #include "MvChildProcess.h"
+#include "MvCommandWords.h"
 #include "MvNamedEvent.h"
 #include "MvPipe.h"
+#include "MvStandardDescriptors.h"
 #include "MvSystemError.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -29,10 +32,13 @@ MvCommunication::MvCommunication(bool useEvent)
     , m_bChildSide(true)
     , m_pReadBuffer(new char[ReadChunkSize])
 {
-    m_hWrite = MvPipe::IsOpen(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+    // A stream closed at start holds only the /dev/null put in its place: no
+    // starting program is there.
+    const auto given = [](int fd) { return MvPipe::IsOpen(fd) && !StandardDescriptorWasClosed(fd); };
+    m_hWrite = given(STDOUT_FILENO) ? STDOUT_FILENO : -1;
     // A terminal on standard input is a user, not a starting program: waiting
     // for its document would never end.
-    m_hRead = MvPipe::IsOpen(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    m_hRead = given(STDIN_FILENO) && !isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
     if (m_hWrite < 0 || m_hRead < 0)
         SetError(QStringLiteral("\nError during retrieving handles for the standard input and output\n"), EBADF);
     if (m_bUseEvent) {
@@ -42,14 +48,19 @@ MvCommunication::MvCommunication(bool useEvent)
 }
 
 MvCommunication::MvCommunication(int readMode, const QString& program, const QString& argument)
+    : MvCommunication(readMode, QStringList{program}, QFile::encodeName(argument))
 {
-    Connect(readMode, program, argument, false, false);
+}
+
+MvCommunication::MvCommunication(int readMode, const QStringList& command, const QByteArray& argument)
+{
+    Connect(readMode, command, argument, false, false);
 }
 
 MvCommunication::MvCommunication(const QString& program, const QString& argument, bool showWindow,
                                  bool useEvent)
 {
-    Connect(0, program, argument, showWindow, useEvent);
+    Connect(0, QStringList{program}, QFile::encodeName(argument), showWindow, useEvent);
 }
 
 MvCommunication::~MvCommunication()
@@ -64,8 +75,8 @@ MvCommunication::~MvCommunication()
     m_hProcess.reset();
 }
 
-void MvCommunication::Connect(int readMode, const QString& program, const QString& argument, bool showWindow,
-                              bool useEvent)
+void MvCommunication::Connect(int readMode, const QStringList& command, const QByteArray& argument,
+                              bool showWindow, bool useEvent)
 {
     m_nReadMode = readMode;
     m_bShowWindow = showWindow;
@@ -74,7 +85,9 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
     m_bHeaderWritten = false;
     m_pReadBuffer.reset(new char[ReadChunkSize]);
     // For log texts only: the child gets a vector, never a line to parse.
-    m_oCommandLine = program + QStringLiteral(" \"") + argument + QLatin1Char('"');
+    // The program and its options read as a shell would split them again.
+    m_oCommandLine =
+        MvCommandWords::Join(command) + QStringLiteral(" \"") + QFile::decodeName(argument) + QLatin1Char('"');
 
     int childOutRead = -1, childOutWrite = -1; // the child's standard output, to us
     int childInRead = -1, childInWrite = -1;   // our data, to the child's standard input
@@ -94,7 +107,11 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
         m_hRead = childOutRead;
         m_hWrite = childInWrite;
         childOutRead = childInWrite = -1;
-        StartChild(program, argument, childInRead, childOutWrite);
+        // No program at all is started as the empty name, which no system finds.
+        QByteArrayList arguments;
+        for (const QString& word : command.isEmpty() ? QStringList{QString()} : command)
+            arguments << QFile::encodeName(word);
+        StartChild(arguments << argument, childInRead, childOutWrite);
     } catch (const std::exception&) {
         SetError(QStringLiteral("Can't establish connection."), errno);
     }
@@ -108,14 +125,24 @@ void MvCommunication::Connect(int readMode, const QString& program, const QStrin
 bool MvCommunication::CreateEvent()
 {
     m_hEvent = std::make_unique<MvNamedEvent>();
-    if (m_hEvent->Open(m_oEventName))
+    // A parent makes its pair's event new; a child only opens the one its
+    // parent made. Nothing there, or only another user's, means nobody waits
+    // for this child's signal (a shell pipe, or a parent that gave up and
+    // removed the name): the child then shakes no hands, and never makes a
+    // name that no one would remove.
+    if (m_bChildSide ? m_hEvent->OpenExisting(m_oEventName) : m_hEvent->Create(m_oEventName))
         return true;
-    SetError(QStringLiteral("Can't create event."), errno);
+    const int error = errno;
     m_hEvent.reset();
+    if (m_bChildSide && (error == ENOENT || error == EACCES)) {
+        m_bUseEvent = false;
+        return true;
+    }
+    SetError(QStringLiteral("Can't create event."), error);
     return false;
 }
 
-void MvCommunication::StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd)
+void MvCommunication::StartChild(const QByteArrayList& arguments, int stdinFd, int stdoutFd)
 {
     if (!m_oError.isEmpty())
         return;
@@ -124,7 +151,7 @@ void MvCommunication::StartChild(const QString& program, const QString& argument
         QStringList environment;
         if (m_bUseEvent)
             environment << QStringLiteral("PAGINOR_EVENT_NAME=") + m_oEventName;
-        const int error = process->Start(QStringList{program, argument}, stdinFd, stdoutFd,
+        const int error = process->Start(arguments, stdinFd, stdoutFd,
                                          MvChildProcess::StdErr::Null, environment);
         if (error) {
             SetError(QStringLiteral("CreateProcess"), error);
@@ -169,10 +196,16 @@ QString MvCommunication::PairEventName()
     // The random part keeps apart two copies of this code in one process
     // (the engine's and the bridge's), whose counters both start at zero.
     static std::atomic<unsigned> s_Pairs = 0;
-    return EventName() + QStringLiteral("_%1_%2_%3")
+    const QString pair = QStringLiteral("_%1_%2_%3")
                              .arg(getpid())
                              .arg(++s_Pairs)
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // A long $PAGINOR_EVENT_NAME is cut so that the pair's name stays a
+    // name the system takes.
+    QString base = EventName();
+    while (!base.isEmpty() && QFile::encodeName(base + pair).size() > MvNamedEvent::MaxNameBytes)
+        base.chop(base.size() > 1 && base.at(base.size() - 2).isHighSurrogate() ? 2 : 1);
+    return base + pair;
 }
 
 void MvCommunication::RemoveEventName()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,10 +32,15 @@ public:
     static const char* const EmptyDocument;
 
     // Child side on standard input and output; with the event it opens the
-    // handshake event that its parent created.
+    // handshake event that its parent created. When there is none of this
+    // user's, nobody waits for the child's signal and it gives none.
     explicit MvCommunication(bool useEvent);
     // Parent side for a script interpreter: hidden, no event.
     MvCommunication(int readMode, const QString& program, const QString& argument);
+    // The same for a program with options before the argument: command is
+    // the program and its options, one word each, and the argument is a
+    // file name's bytes, which need not be UTF-8.
+    MvCommunication(int readMode, const QStringList& command, const QByteArray& argument);
     // Parent side for a report program.
     MvCommunication(const QString& program, const QString& argument, bool showWindow, bool useEvent);
     MvCommunication(const MvCommunication&) = delete;
@@ -70,15 +77,17 @@ public:
     // A new event name for one parent and child pair: EventName() with this
     // process's id, a number and a random part. The parent hands it to its
     // child in $PAGINOR_EVENT_NAME, so that pairs running side by side never
-    // take each other's signals, and removes it once the child has signalled.
+    // take each other's signals, and removes it once the child has signalled
+    // or the wait has given up. It stays within MvNamedEvent::MaxNameBytes.
     static QString PairEventName();
     // The name of this channel's event; empty without one.
     const QString& GetEventName() const { return m_oEventName; }
 
 private:
-    void Connect(int readMode, const QString& program, const QString& argument, bool showWindow, bool useEvent);
+    void Connect(int readMode, const QStringList& command, const QByteArray& argument, bool showWindow,
+                 bool useEvent);
     bool CreateEvent();
-    void StartChild(const QString& program, const QString& argument, int stdinFd, int stdoutFd);
+    void StartChild(const QByteArrayList& arguments, int stdinFd, int stdoutFd);
     void SetError(const QString& what, int code);
     bool ReadChunk(QByteArray& chunk, bool& end);
     bool ReadToEnd(const PieceSink& accept);

@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <string>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -26,21 +29,69 @@ const QString PrintFileEventText =
 
 // The temporary file of the print under way. A failed run ends the process
 // with exit() from wherever it fails, past the destructors of main's
-// objects; the exit handler removes the file then.
-std::string g_PendingPrintFile;
+// objects; the exit handler removes the file then. A signal that ends the
+// process removes it in its handler, which may only use what is already
+// there: the path lies in a buffer of its own, set only while no handler
+// can read it half written.
+char g_PendingPrintFile[PATH_MAX];
+volatile sig_atomic_t g_bPrintFilePending = 0;
 
-void RemovePendingPrintFile()
+// The signals that end a print from outside, and what they did before.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_PreviousActions[std::size(kEndingSignals)];
+bool g_bSignalsCaught = false;
+
+// Removes the file, then lets the signal do what it did before the print
+// (for most, end the process) by raising it again once the handler returns.
+void RemovePrintFileOnSignal(int signal)
 {
-    if (!g_PendingPrintFile.empty())
-        ::unlink(g_PendingPrintFile.c_str());
-    g_PendingPrintFile.clear();
+    const int savedErrno = errno;
+    RemovePendingPrintFile();
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (kEndingSignals[i] == signal)
+            ::sigaction(signal, &g_PreviousActions[i], nullptr);
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void CatchEndingSignals(bool on)
+{
+    if (on == g_bSignalsCaught)
+        return;
+    g_bSignalsCaught = on;
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (!on) {
+            ::sigaction(kEndingSignals[i], &g_PreviousActions[i], nullptr);
+            continue;
+        }
+        struct sigaction action = {};
+        action.sa_handler = RemovePrintFileOnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(kEndingSignals[i], &action, &g_PreviousActions[i]);
+        // A signal the process was told to ignore stays ignored.
+        if (g_PreviousActions[i].sa_handler == SIG_IGN)
+            ::sigaction(kEndingSignals[i], &g_PreviousActions[i], nullptr);
+    }
+}
+
+void ClearPendingPrintFile()
+{
+    g_bPrintFilePending = 0;
+    CatchEndingSignals(false);
 }
 
 void SetPendingPrintFile(const QString& path)
 {
     static const bool registered = std::atexit(RemovePendingPrintFile) == 0;
     (void)registered;
-    g_PendingPrintFile = QFile::encodeName(path).toStdString();
+    ClearPendingPrintFile();
+    const QByteArray name = QFile::encodeName(path);
+    // A longer path than the system takes could not have been created.
+    if (name.size() >= qsizetype(sizeof g_PendingPrintFile))
+        return;
+    std::memcpy(g_PendingPrintFile, name.constData(), std::size_t(name.size()) + 1);
+    g_bPrintFilePending = 1;
+    CatchEndingSignals(true);
 }
 
 // A new empty file named stem + a part of its own, with the mode that a new
@@ -96,6 +147,13 @@ int CopyInto(const QString& from, const QString& to)
 }
 
 } // namespace
+
+void RemovePendingPrintFile()
+{
+    if (g_bPrintFilePending)
+        ::unlink(g_PendingPrintFile);
+    g_bPrintFilePending = 0;
+}
 
 MvRunError PrinterMissingError()
 {
@@ -165,7 +223,7 @@ void MvPrintTarget::Discard()
     if (!m_oTemporary.isEmpty())
         QFile::remove(m_oTemporary);
     m_oTemporary.clear();
-    g_PendingPrintFile.clear();
+    ClearPendingPrintFile();
 }
 
 bool MvPrintTarget::Prepare()
@@ -219,6 +277,6 @@ bool MvPrintTarget::Finish(bool painted)
     if (::rename(QFile::encodeName(m_oTemporary).constData(), QFile::encodeName(m_oReplaced).constData()) != 0)
         return FailFile(errno);
     m_oTemporary.clear();
-    g_PendingPrintFile.clear();
+    ClearPendingPrintFile();
     return true;
 }

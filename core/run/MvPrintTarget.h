@@ -12,6 +12,8 @@ class QPrinter;
 // (an earlier file of that name stays as it was). A target that exists but
 // is no regular file (a device such as /dev/null) gets the whole file
 // copied into it instead. A printer must exist; its job must start and end.
+// The temporary file goes also when SIGTERM, SIGINT or SIGHUP ends the
+// process during the print.
 class MvPrintTarget
 {
 public:
@@ -52,6 +54,10 @@ private:
     bool m_bCopyInto = false;
     MvRunError m_oError;
 };
+
+// Removes the temporary file of the print under way, if any; safe in a
+// signal handler and when memory has run out.
+void RemovePendingPrintFile();
 
 // The run errors of printing.
 MvRunError PrinterMissingError();

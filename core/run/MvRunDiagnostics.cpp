@@ -34,12 +34,15 @@ QString CommandLinePart(const QString& format, const MvCommunication& channel)
     return format.arg(channel.GetCommandLine());
 }
 
+const QString ScriptCreationPrefix =
+    QStringLiteral("Error occurred during creation of pipe between script engine and mv... application. \n");
+const QString StartedCommandFormat = QStringLiteral("Trying to create process using command: %1 \n");
+
 QString CreationPrefix(const MvCommunication& channel)
 {
     return channel.IsChildSide()
                ? QStringLiteral("Error occurred during creation of pipe between client and mv... application. \n")
-               : QStringLiteral(
-                   "Error occurred during creation of pipe between script engine and mv... application. \n");
+               : ScriptCreationPrefix;
 }
 
 QString ClosingPrefix(const MvCommunication& channel)
@@ -60,7 +63,7 @@ QString StartedCommand(const MvCommunication& channel)
 {
     if (channel.GetCommandLine().isEmpty())
         return QString();
-    return CommandLinePart(QStringLiteral("Trying to create process using command: %1 \n"), channel);
+    return CommandLinePart(StartedCommandFormat, channel);
 }
 
 const QString ProcessEventText =
@@ -68,6 +71,11 @@ const QString ProcessEventText =
 const QString DataFileEventText =
     QStringLiteral("Error occurred during data transmission from file. Please check report log file for details.");
 const QString DataFormatEventText = QStringLiteral("Incorrect data format. Please check report log file for details.");
+
+QString ReasonLine(const QString& reason)
+{
+    return reason.isEmpty() ? QString() : QLatin1Char('\n') + reason;
+}
 
 // A starting program judges the run by the exit code it finds once the
 // answer has ended. A copy of standard output kept open to the end makes the
@@ -81,22 +89,43 @@ void HoldAnswerOpenUntilExit()
 
 } // namespace
 
+QString LogRecordStart()
+{
+    return QLatin1Char('\n') + QString(53, QLatin1Char('*')) + QLatin1Char('\n') + QStringLiteral("Report from: ");
+}
+
+QString LogRecordRest(const QString& reportPath, const QString& programPath, const QString& message)
+{
+    return QLatin1Char('\n') + QStringLiteral("During execution of report: ") + reportPath + QLatin1Char('\n')
+           + QStringLiteral("using executable: ") + programPath + QStringLiteral(" errors occurred: ")
+           + QLatin1Char('\n') + QString(53, QLatin1Char('-')) + QLatin1Char('\n') + message;
+}
+
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
                   const QDateTime& when)
 {
-    return QLatin1Char('\n') + QString(53, QLatin1Char('*')) + QLatin1Char('\n') + QStringLiteral("Report from: ")
-           + when.toString() + QLatin1Char('\n') + QStringLiteral("During execution of report: ") + reportPath
-           + QLatin1Char('\n') + QStringLiteral("using executable: ") + programPath
-           + QStringLiteral(" errors occurred: ") + QLatin1Char('\n') + QString(53, QLatin1Char('-'))
-           + QLatin1Char('\n') + message;
+    return LogRecordStart() + when.toString() + LogRecordRest(reportPath, programPath, message);
+}
+
+bool LogFilePath(QString& path)
+{
+    QString directory;
+    if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
+        return false;
+    path = directory + QStringLiteral("//logfile.txt");
+    return true;
+}
+
+QString LogWriteError(const QString& path)
+{
+    return QStringLiteral("Could not write to %1").arg(path);
 }
 
 bool WriteLogRecord(const QString& reportPath, const QString& programPath, const QString& message)
 {
-    QString directory;
-    if (!ReadRegistryString(ProductRegistryKey, QStringLiteral("logfile"), directory))
+    QString path;
+    if (!LogFilePath(path))
         return true;
-    const QString path = directory + QStringLiteral("//logfile.txt");
     const QByteArray record = LogRecord(reportPath, programPath, message, QDateTime::currentDateTime()).toUtf8();
     // Unbuffered, so that a full disk shows in the write itself.
     QFile file(path);
@@ -105,7 +134,7 @@ bool WriteLogRecord(const QString& reportPath, const QString& programPath, const
     file.close();
     if (written && file.error() == QFileDevice::NoError)
         return true;
-    WriteEventLog(true, QStringLiteral("Could not write to %1").arg(path));
+    WriteEventLog(true, LogWriteError(path));
     return false;
 }
 
@@ -143,6 +172,11 @@ MvRunError ChannelCreationError(const MvCommunication& channel)
     return {StartedCommand(channel) + CreationPrefix(channel) + channel.GetError(), ProcessEventText};
 }
 
+MvRunError InterpreterLineError(const QString& commandLine, const QString& reason)
+{
+    return {StartedCommandFormat.arg(commandLine) + ScriptCreationPrefix + reason, ProcessEventText};
+}
+
 MvRunError ChannelClosingError(const MvCommunication& channel)
 {
     return {StartedCommand(channel) + ClosingPrefix(channel) + channel.GetError(), ProcessEventText};
@@ -163,9 +197,9 @@ MvRunError ChannelParseError(const MvCommunication& channel, const QString& read
                 "Error occurred during data transmission over pipe. Please check report log file for details.")};
 }
 
-MvRunError DataFileOpenError(const QString& path)
+MvRunError DataFileOpenError(const QString& path, const QString& reason)
 {
-    return {QStringLiteral("Can't open file with data. File =") + path, DataFileEventText};
+    return {QStringLiteral("Can't open file with data. File =") + path + ReasonLine(reason), DataFileEventText};
 }
 
 MvRunError DataFileParseError(const QString& readerError)
@@ -173,9 +207,9 @@ MvRunError DataFileParseError(const QString& readerError)
     return {readerError, DataFileEventText};
 }
 
-MvRunError ScriptFileError(const QString& path)
+MvRunError ScriptFileError(const QString& path, const QString& reason)
 {
-    return {QStringLiteral("Could not write to %1").arg(path),
+    return {QStringLiteral("Could not write to %1").arg(path) + ReasonLine(reason),
             QStringLiteral("Error occurred during writing script file. Please check report log file for details.")};
 }
 

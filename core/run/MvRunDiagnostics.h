@@ -47,6 +47,13 @@ constexpr uint32_t RunEventId = 0x40000002;
 // 53 '-', then the message unchanged.
 QString LogRecord(const QString& reportPath, const QString& programPath, const QString& message,
                   const QDateTime& when);
+// The record's text before the time, and after it.
+QString LogRecordStart();
+QString LogRecordRest(const QString& reportPath, const QString& programPath, const QString& message);
+// The log file that the registry names; false when it names none.
+bool LogFilePath(QString& path);
+// The event of a record that could not be written.
+QString LogWriteError(const QString& path);
 // Appends a record to "logfile.txt" in the registry's "logfile" directory.
 // Without that value nothing is written (true). When the file cannot be
 // opened or the record not written whole, the event log gets "Could not
@@ -74,11 +81,15 @@ struct MvRunEnded
 // parent-side one its script channel.
 MvRunError ChannelCreationError(const MvCommunication& channel);
 MvRunError ChannelClosingError(const MvCommunication& channel);
+// An interpreter's command line that no program can be started from: the
+// channel-creation record with the reason in place of the channel's error.
+MvRunError InterpreterLineError(const QString& commandLine, const QString& reason);
 MvRunError ChannelReadError(const MvCommunication& channel, const QString& received);
 MvRunError ChannelParseError(const MvCommunication& channel, const QString& readerError);
-MvRunError DataFileOpenError(const QString& path);
+// A reason, when given, follows on a line of its own.
+MvRunError DataFileOpenError(const QString& path, const QString& reason = QString());
 MvRunError DataFileParseError(const QString& readerError);
-MvRunError ScriptFileError(const QString& path);
+MvRunError ScriptFileError(const QString& path, const QString& reason = QString());
 // A type element where a member name was expected, and the reverse.
 MvRunError TypeWhereMemberExpectedError(const QString& type, const QString& parentType);
 MvRunError MemberWhereTypeExpectedError(const QString& element, const QString& object);

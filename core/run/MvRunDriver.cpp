@@ -1,5 +1,6 @@
 #include "MvRunDriver.h"
 
+#include "MvCommandWords.h"
 #include "MvCommunication.h"
 #include "MvExeAttr.h"
 #include "MvHelpers.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,9 +27,8 @@ constexpr qsizetype LogQuoteBytes = 4 * (LogValueLength + 1);
 
 // Creates the file only when nothing, not even a link, is there yet.
 // Result: 0 on success, EEXIST when something was there, or the error.
-int CreateExclusive(const QString& path, const QByteArray& content)
+int CreateExclusive(const QByteArray& name, const QByteArray& content)
 {
-    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
@@ -53,42 +54,113 @@ int CreateExclusive(const QString& path, const QByteArray& content)
     return 0;
 }
 
+// A program as it is started here: without a Windows ".exe" ending of any
+// case, and in lower case when only that name is found.
+QString InterpreterProgram(const QString& named)
+{
+    if (!named.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        return named;
+    const QString program = named.chopped(4);
+    // A Windows name carries no case: "PERL.EXE" is the perl found here
+    // when nothing is found under the name as written.
+    const qsizetype folder = program.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString lower = program.left(folder) + program.mid(folder).toLower();
+    const auto found = [](const QString& name) {
+        return name.contains(QLatin1Char('/')) ? QFileInfo(name).isExecutable()
+                                               : !QStandardPaths::findExecutable(name).isEmpty();
+    };
+    return lower != program && !found(program) && found(lower) ? lower : program;
+}
+
+// The folder and the base name (up to the first point) of a report's file
+// name, as QFileInfo's path() and baseName() give them, on the name's own
+// bytes, so that a folder whose name is no UTF-8 is kept as it is.
+struct ReportFileParts
+{
+    QByteArray folder;
+    QByteArray base;
+};
+
+ReportFileParts SplitReportFileName(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray file = name.mid(slash + 1);
+    return {slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash),
+            file.left(file.indexOf('.') < 0 ? file.size() : file.indexOf('.'))};
+}
+
 } // namespace
 
 MvRunDriver::MvRunDriver(MvRaport& report) : m_oReport(report) {}
 
-QString MvRunDriver::ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes)
+QByteArray MvRunDriver::ScriptFilePath(const QByteArray& reportFile, const MvExeAttr& attributes)
 {
-    const QFileInfo info(reportPath);
-    const QString base = info.baseName();
-    return info.path() + QStringLiteral("//") + (attributes.ScrInSub.value ? base + QStringLiteral("//") : QString())
-           + base + QLatin1Char('.') + attributes.ScrExt.value;
+    const ReportFileParts report = SplitReportFileName(reportFile);
+    return report.folder + "//" + (attributes.ScrInSub.value ? report.base + "//" : QByteArray()) + report.base + '.'
+           + QFile::encodeName(attributes.ScrExt.value);
 }
 
-QString MvRunDriver::DataFilePath(const QString& reportPath, const MvExeAttr& attributes)
+QByteArray MvRunDriver::DataFilePath(const QByteArray& reportFile, const MvExeAttr& attributes)
 {
-    const QFileInfo info(reportPath);
-    const QString base = info.baseName();
-    const QString name = attributes.DataFile.value.isEmpty() ? base : attributes.DataFile.value;
-    return info.path() + QLatin1Char('/') + (attributes.ScrInSub.value ? base + QLatin1Char('/') : QString()) + name
-           + QStringLiteral(".xml");
+    const ReportFileParts report = SplitReportFileName(reportFile);
+    const QByteArray name = attributes.DataFile.value.isEmpty() ? report.base : QFile::encodeName(attributes.DataFile.value);
+    return report.folder + '/' + (attributes.ScrInSub.value ? report.base + '/' : QByteArray()) + name + ".xml";
 }
 
-QString MvRunDriver::InterpreterProgram(const MvExeAttr& attributes)
+QString MvRunDriver::ScriptEndingRefusal(const QString& ending)
 {
-    QString program = attributes.ExeSrcFile.value;
-    if (program.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
-        program.chop(4);
-    return program;
+    if (ending.contains(QChar(0)))
+        return QStringLiteral("The script file's ending (ScrExt) holds a NUL character.");
+    if (!IsPlainNamePart(ending))
+        return QStringLiteral("The script file's ending (ScrExt) holds a path separator, which would lead to "
+                              "another folder.");
+    return QString();
 }
 
-void MvRunDriver::WriteScriptFileIfMissing(const QString& path)
+QString MvRunDriver::DataFileNameRefusal(const QString& name)
+{
+    if (name.contains(QChar(0)))
+        return QStringLiteral("The data file's name (DataFile) holds a NUL character.");
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("The data file's name (DataFile) is an absolute path; only a file inside the report's "
+                              "folder is read.");
+    if (name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QStringLiteral("The data file's name (DataFile) leads out of the report's folder with \"..\"; only a "
+                              "file inside the report's folder is read.");
+    return QString();
+}
+
+QStringList MvRunDriver::InterpreterCommand(const MvExeAttr& attributes, QString* refusal)
+{
+    QStringList words;
+    QString reason;
+    switch (MvCommandWords::Split(attributes.ExeSrcFile.value, words)) {
+    case MvCommandWords::SplitError::UnclosedQuote:
+        reason = QStringLiteral("The interpreter's command line (ExeSrcFile) has a quote that is not closed.\n");
+        break;
+    case MvCommandWords::SplitError::TrailingBackslash:
+        reason = QStringLiteral("The interpreter's command line (ExeSrcFile) ends with a backslash.\n");
+        break;
+    case MvCommandWords::SplitError::None:
+        if (words.isEmpty())
+            reason = QStringLiteral("The interpreter's command line (ExeSrcFile) names no program.\n");
+        break;
+    }
+    if (refusal)
+        *refusal = reason;
+    if (!reason.isEmpty())
+        return QStringList();
+    words.front() = InterpreterProgram(words.front());
+    return words;
+}
+
+void MvRunDriver::WriteScriptFileIfMissing(const QByteArray& path)
 {
     const int error = CreateExclusive(path, m_oReport.GetExeAttr().ScriptBefore.value.toUtf8());
     // An existing script file is never rewritten.
     if (error == 0 || error == EEXIST)
         return;
-    FailRun(ReportRunContext(&m_oReport), ScriptFileError(path));
+    FailRun(ReportRunContext(&m_oReport), ScriptFileError(QFile::decodeName(path)));
 }
 
 bool MvRunDriver::RunDataExchange()
@@ -106,12 +178,18 @@ bool MvRunDriver::RunDataExchange()
     }
 
     if (script && !channels.script) {
-        const QString path = ScriptFilePath(m_oReport.GetReportPath(), attributes);
+        const QByteArray path = ScriptFilePath(m_oReport.GetReportFileName(), attributes);
         // An ending that names another folder is refused, not followed.
-        if (!IsPlainNamePart(attributes.ScrExt.value))
-            FailRun(run, ScriptFileError(path));
+        if (const QString refusal = ScriptEndingRefusal(attributes.ScrExt.value); !refusal.isEmpty())
+            FailRun(run, ScriptFileError(QFile::decodeName(path), refusal));
         WriteScriptFileIfMissing(path);
-        channels.script = std::make_unique<MvCommunication>(1, InterpreterProgram(attributes), path);
+        QString refusal;
+        const QStringList command = InterpreterCommand(attributes, &refusal);
+        if (!refusal.isEmpty())
+            FailRun(run, InterpreterLineError(attributes.ExeSrcFile.value + QStringLiteral(" \"")
+                                                  + QFile::decodeName(path) + QLatin1Char('"'),
+                                              refusal));
+        channels.script = std::make_unique<MvCommunication>(1, command, path);
         CheckChannelCreated(run, *channels.script);
     }
 
@@ -176,13 +254,16 @@ bool MvRunDriver::ReadChannelData(MvCommunication* channel, bool append)
 bool MvRunDriver::ReadDataFile()
 {
     const MvRunContext run = ReportRunContext(&m_oReport);
-    const QString path = DataFilePath(m_oReport.GetReportPath(), m_oReport.GetExeAttr());
+    const QByteArray path = DataFilePath(m_oReport.GetReportFileName(), m_oReport.GetExeAttr());
     MvXMLDataHandler handler(&m_oReport, false, MvScript::SourceDataFile);
     QFile file;
-    // A data file name that names another folder is never opened, nor is a
-    // FIFO or a device, which would keep the run waiting or reading for ever.
-    if (!IsPlainNamePart(m_oReport.GetExeAttr().DataFile.value) || !OpenRegularFile(file, path))
-        FailRun(run, DataFileOpenError(path));
+    // A data file name that leads out of the report's folder is never
+    // opened, nor is a FIFO or a device, which would keep the run waiting or
+    // reading for ever.
+    if (const QString refusal = DataFileNameRefusal(m_oReport.GetExeAttr().DataFile.value); !refusal.isEmpty())
+        FailRun(run, DataFileOpenError(QFile::decodeName(path), refusal));
+    if (!OpenRegularFile(file, path))
+        FailRun(run, DataFileOpenError(QFile::decodeName(path)));
     handler.ParseDevice(file);
     if (!handler.GetError().isEmpty())
         FailRun(run, DataFileParseError(handler.GetError()));

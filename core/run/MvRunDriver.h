@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class MvCommunication;
 class MvExeAttr;
@@ -22,16 +24,28 @@ public:
     bool ReadChannelData(MvCommunication* channel, bool append);
     bool ReadDataFile();
 
-    // Beside the report, or in its sub-folder named after it. The run
-    // refuses an ending or a data file name that holds a path separator.
-    static QString ScriptFilePath(const QString& reportPath, const MvExeAttr& attributes);
-    static QString DataFilePath(const QString& reportPath, const MvExeAttr& attributes);
-    // The interpreter named by the report, as it is started here: without a
-    // Windows ".exe" ending, looked up in PATH when it names no folder.
-    static QString InterpreterProgram(const MvExeAttr& attributes);
+    // Beside the report, or in its sub-folder named after it, formed from
+    // the bytes of the report's file name.
+    static QByteArray ScriptFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
+    static QByteArray DataFilePath(const QByteArray& reportFile, const MvExeAttr& attributes);
+    // Why the run refuses a script ending (one holding a path separator or a
+    // NUL) or a data file name (one holding a NUL, an absolute path, or one
+    // with a ".." part); empty for a name it takes. A data file name may name
+    // a sub-folder: "sub/orders" is the report folder's sub/orders.xml.
+    static QString ScriptEndingRefusal(const QString& ending);
+    static QString DataFileNameRefusal(const QString& name);
+    // The interpreter's program and options from ExeSrcFile, split into words
+    // as a shell splits them (quotes keep a word together; nothing else of a
+    // shell, and no shell runs); the script path follows them. Empty, with
+    // the reason in refusal, for a line that cannot be split or names no
+    // program.
+    // The program loses a Windows ".exe" ending of any case, and is taken in
+    // lower case when only that name is found; it is looked up in PATH when
+    // it names no folder.
+    static QStringList InterpreterCommand(const MvExeAttr& attributes, QString* refusal = nullptr);
 
 private:
-    void WriteScriptFileIfMissing(const QString& path);
+    void WriteScriptFileIfMissing(const QByteArray& path);
 
     MvRaport& m_oReport;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -295,6 +296,7 @@ bool MvXMLDataHandler::startDocument()
         m_pReport->GetReceivedData().Clear();
     m_oStack.clear();
     m_nDepth = 0;
+    m_bValueOpen = false;
     return true;
 }
 
@@ -359,6 +361,9 @@ bool MvXMLDataHandler::OnStart(int name)
         return false;
     }
     ++m_nDepth;
+    // An element inside a type element makes it a container: the text
+    // around its elements is no value.
+    m_bValueOpen = false;
     const Level* top = Top();
     if (top && top->kind == Kind::Script) {
         static_cast<MvScript&>(*top->object).ForwardStartElement(element.text);
@@ -401,6 +406,10 @@ bool MvXMLDataHandler::OnStart(int name)
         }
     }
     CheckNesting(element.text, level.kind);
+    if (level.kind == Kind::Type) {
+        m_bValueOpen = true;
+        m_nValuePieces = 0;
+    }
     m_oStack.push_back(std::move(level));
     return true;
 }
@@ -444,9 +453,18 @@ bool MvXMLDataHandler::OnEnd(int name)
         return true;
     }
 
-    // A type element stays until its member element ends.
-    if (element.isType)
+    // A type element stays until its member element ends; its value is all
+    // the text it held, handed over now that no more can come.
+    if (element.isType) {
+        if (m_bValueOpen) {
+            m_bValueOpen = false;
+            if (m_nValuePieces == 1)
+                m_oStack.back().object->FromString(g_LastValue);
+            else if (m_nValuePieces > 1)
+                m_oStack.back().object->FromString(std::exchange(m_oValue, QString()));
+        }
         return true;
+    }
 
     Level value = std::move(m_oStack.back());
     m_oStack.pop_back();
@@ -474,18 +492,41 @@ bool MvXMLDataHandler::OnEnd(int name)
 
 bool MvXMLDataHandler::OnText(QString&& text)
 {
+    // A text bound to a page object costs far more than its characters.
+    if (m_bValueOpen) {
+        const qsizetype held = m_nValuePieces == 0 ? 0 : m_nValuePieces == 1 ? g_LastValue.size() : m_oValue.size();
+        if (held + text.size() > MaxValueLength) {
+            m_oStopReason = QStringLiteral("Value longer than %1 characters.").arg(MaxValueLength);
+            return false;
+        }
+    }
+    // A value mostly comes in one piece, which stays the last character data
+    // until the value ends; CDATA sections, comments and processing
+    // instructions cut it in more, which are joined from the second on.
+    if (m_bValueOpen && m_nValuePieces > 0) {
+        if (m_nValuePieces == 1)
+            m_oValue = std::move(g_LastValue);
+        m_oValue += text;
+    }
     g_LastValue = std::move(text);
+    if (m_bValueOpen) {
+        ++m_nValuePieces;
+        return true;
+    }
     Level* top = Top();
     if (!top)
         return true;
     if (top->kind == Kind::Script) {
-        static_cast<MvScript&>(*top->object).ForwardText(g_LastValue);
+        // Text behind the script element's end is no part of it.
+        auto& script = static_cast<MvScript&>(*top->object);
+        if (script.GetDepth() > 0)
+            script.ForwardText(g_LastValue);
         return true;
     }
-    // Whitespace between elements reaches member and container objects,
-    // which ignore it; a member element without an object has nothing to
-    // ignore it with.
-    if (top->object)
+    // Text between elements: a member element's own object is given it (and
+    // ignores it); a member element without an object has nothing to give it
+    // to, and a value that has ended or a container takes none.
+    if (top->kind == Kind::Member && top->object)
         top->object->FromString(g_LastValue);
     return true;
 }

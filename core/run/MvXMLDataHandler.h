@@ -23,7 +23,8 @@ class QXmlStreamReader;
 // from Qt's stream reader. One handler serves one parse.
 //
 // Outside input is bounded: a document nested deeper than MaxDepth elements
-// or longer than MaxDocumentBytes bytes stops with a fatal error, and fed in
+// or longer than MaxDocumentBytes bytes, or a value longer than
+// MaxValueLength characters, stops with a fatal error, and fed in
 // pieces, a document stops at the first piece that cannot continue it.
 class MvXMLDataHandler
 {
@@ -32,6 +33,9 @@ public:
     static constexpr int MaxDepth = 1000;
     // Bytes of one document: four times the largest documents met in use.
     static constexpr qint64 MaxDocumentBytes = qint64(1) << 30;
+    // Characters of one value: a bound text takes some 55 bytes of memory
+    // for each, so this one costs about 1 GB.
+    static constexpr qsizetype MaxValueLength = qsizetype(1) << 24;
     // The pieces in which ParseDevice reads.
     static constexpr qint64 PieceBytes = 64 * 1024;
 
@@ -138,6 +142,12 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
+    // The text of the type element on top of the stack while it is open and
+    // holds no element: the pieces the reader gave it, joined from the second
+    // piece on (a single piece is the last character data).
+    QString m_oValue;
+    int m_nValuePieces = 0;
+    bool m_bValueOpen = false;
     // The names met so far, and where each stands among them.
     std::vector<ElementName> m_oNames;
     QHash<QString, int> m_oNameIndex;

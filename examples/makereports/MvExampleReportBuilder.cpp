@@ -284,7 +284,9 @@ bool WritePushScriptDemoReport(const QString& path, const QString& script)
     UsePipeAndScript(builder.Report().ExeAttr, QStringLiteral("PushScriptDemo"), script);
     const int colour = builder.AddParameter(QStringLiteral("AppColor"), QStringLiteral("MvQColor"));
     const int caption = builder.AddParameter(QStringLiteral("ScriptTxt"), QStringLiteral("string"));
-    builder.AddRect(Body, Box(0, 0, BodyWidth, 3000), QColor(255, 0, 0), colour);
+    MvFillRect* box = builder.AddRect(Body, Box(0, 0, BodyWidth, 3000), QColor(255, 0, 0), colour);
+    // The fill is what shows of the box: it takes the application's colour as the border does.
+    box->BgdColor.Color.SetRef(colour);
     builder.AddText(Body, Box(0, 3500, BodyWidth, 900), QStringLiteral("(caption)"),
                     MakeFont(QStringLiteral("Helvetica"), 14), caption);
     return builder.Save(path);

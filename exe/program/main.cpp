@@ -2,6 +2,7 @@
 // default printer, without a window.
 
 #include "MvObjectStream.h"
+#include "MvOutOfMemory.h"
 #include "MvPageContext.h"
 #include "MvPrintRun.h"
 #include "MvPrintTarget.h"
@@ -54,6 +55,9 @@ int main(int argc, char* argv[])
     // Paths are file names. The report is opened by the bytes given, which
     // need not be UTF-8.
     const QString reportPath = QFile::decodeName(argv[1]);
+    // Memory that runs out from here on ends the run with its record.
+    PrepareOutOfMemoryRun(reportPath, QFile::decodeName(argv[0]));
+    InstallOutOfMemoryHandler();
     QFile file;
     // A file that cannot be opened fails like one with a wrong header; a
     // FIFO or a device is never waited on.
@@ -61,6 +65,8 @@ int main(int argc, char* argv[])
         return 1;
 
     MvRaport report(reportPath, QFile::decodeName(argv[0]));
+    // The script and data files lie beside the file opened, by its bytes.
+    report.SetReportFileName(QByteArray(argv[1]));
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
     // Printed once, never shown: repetitions need not keep their members.
     report.GetObjects()->SetPrintsOnce(true);

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QSet>
 #include <QWidget>
 
@@ -103,6 +108,78 @@ TEST(AppImages, LogoShowsTheProductWordOnTheBoxColour)
             ink += qGray(logo.pixel(x, y)) < 80 ? 1 : 0;
     }
     EXPECT_GT(ink, 2000);
+}
+
+const QString DesktopIcons = QStringLiteral(PAGINOR_BUILD_DIR "/share/icons/hicolor/");
+
+// The scalable icon painted at its own size, path by path: its paths hold
+// only squares drawn as "M x y h w v 1 h -w z".
+QImage PaintedSvg(const QString& file)
+{
+    QFile svg(file);
+    if (!svg.open(QIODevice::ReadOnly))
+        return QImage();
+    QXmlStreamReader reader(&svg);
+    QImage image;
+    QPainter painter;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attributes = reader.attributes();
+        if (reader.name() == QLatin1String("svg")) {
+            image = QImage(attributes.value("width").toInt(), attributes.value("height").toInt(),
+                           QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            painter.begin(&image);
+        } else if (reader.name() == QLatin1String("path") && painter.isActive()) {
+            QPainterPath path;
+            static const QRegularExpression square(QStringLiteral("M(\\d+) (\\d+)h(\\d+)v1h-\\3z"));
+            const QString d = attributes.value("d").toString();
+            int matched = 0;
+            for (const auto& m : square.globalMatch(d)) {
+                path.addRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), 1);
+                matched += int(m.capturedLength());
+            }
+            if (matched != d.size())
+                return QImage();
+            painter.fillPath(path, QColor(attributes.value("fill").toString()));
+        }
+    }
+    return image;
+}
+
+// The desktop's icons of the build tree are the window's icon: at 32 pixels
+// the same, at 256 each pixel a square of 8, at every size in its place, and
+// drawn as squares in the scalable form.
+TEST(AppImages, DesktopIconsAreTheWindowIcon)
+{
+    const QImage window = Pixels(MvAppImages::AppIcon());
+    EXPECT_EQ(QImage(DesktopIcons + "32x32/apps/paginor.png").convertToFormat(QImage::Format_ARGB32), window);
+    const QImage large = QImage(DesktopIcons + "256x256/apps/paginor.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    int differing = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            differing += large.pixel(x, y) != window.pixel(x / 8, y / 8) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    for (int size : {16, 24, 48, 64, 128}) {
+        SCOPED_TRACE(size);
+        const QImage icon =
+            QImage(DesktopIcons + QStringLiteral("%1x%1/apps/paginor.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        // Smoothed down from the large one, it is that icon at its size.
+        const QImage expected = large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int far = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = icon.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                far += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                               + std::abs(qAlpha(a) - qAlpha(b)) > 24 ? 1 : 0;
+            }
+        EXPECT_EQ(far, 0);
+    }
+    EXPECT_EQ(PaintedSvg(DesktopIcons + "scalable/apps/paginor.svg"), window);
 }
 
 TEST(AppImages, PictureSheet)

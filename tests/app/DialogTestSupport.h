@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -57,6 +58,31 @@ struct DialogGlobalsGuard
     MvPaper paper;
     MvExeAttr attributes;
 };
+
+// The header of a sorted list looks as that of a list that is not sorted:
+// the same labels, widths and font, and no sort mark.
+inline void ExpectNoSortMark(QTreeWidget* list)
+{
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isSortingEnabled());
+    EXPECT_FALSE(list->header()->isSortIndicatorShown());
+    QTreeWidget plain;
+    plain.setFont(list->font());
+    plain.setColumnCount(list->columnCount());
+    QStringList labels;
+    for (int i = 0; i < list->columnCount(); ++i)
+        labels << list->headerItem()->text(i);
+    plain.setHeaderLabels(labels);
+    plain.header()->setStretchLastSection(list->header()->stretchLastSection());
+    plain.header()->setSectionsClickable(list->header()->sectionsClickable());
+    for (int i = 0; i < list->columnCount(); ++i)
+        plain.setColumnWidth(i, list->columnWidth(i));
+    plain.resize(list->size());
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.header()->resize(list->header()->size());
+    EXPECT_EQ(list->header()->grab().toImage(), plain.header()->grab().toImage());
+}
 
 // A canvas with the report's objects; the object dialogs are opened on it.
 class DesignCanvas

@@ -2,12 +2,16 @@
 // toolbar, status message, command line, environment file and about box.
 #include "WindowTestSupport.h"
 
+#include "MvAppImages.h"
 #include "MvObjectStream.h"
+#include "MvPixels.h"
+#include "MvScreenshots.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
 
 #include <set>
 #include <vector>
@@ -109,6 +113,34 @@ TEST_F(MainWindow, FileToolbar)
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_TRUE(button->isVisible());
     }
+}
+
+TEST_F(MainWindow, WhatsThisOfOpenShowsTheOpenImage)
+{
+    MainPaginorWindow& window = OpenWindow();
+    auto* open = window.findChild<QToolButton*>(QStringLiteral("Open file"));
+    ASSERT_NE(open, nullptr);
+    // Help mode, then a click on the button, as Shift+F1 and the mouse do.
+    QWhatsThis::enterWhatsThisMode();
+    QTest::mouseClick(open, Qt::LeftButton);
+    QWidget* popup = nullptr;
+    ASSERT_TRUE(MvWaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QWhatsThat") && top->isVisible())
+                    popup = top;
+            }
+            return popup != nullptr;
+        },
+        5000));
+    const QImage shot = popup->grab().toImage();
+    EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("whats-this-open.png"))));
+    // The folder's yellow front, which the picture of a missing image lacks.
+    const QImage folder = MvAppImages::OpenImage().toImage();
+    const QRgb yellow = folder.pixel(5, 8);
+    EXPECT_EQ(yellow, qRgb(0xF5, 0xC8, 0x42));
+    EXPECT_GE(MvCountPixels(shot, shot.rect(), [&](QRgb p) { return p == yellow; }), 30);
+    QWhatsThis::hideText();
 }
 
 TEST_F(MainWindow, ReadyForTwoSeconds)

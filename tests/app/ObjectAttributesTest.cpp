@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "MvComplex.h"
+#include "MvFontLists.h"
 #include "MvImage.h"
 #include "MvObjectAttr.h"
 #include "MvPageNumber.h"
@@ -424,32 +425,42 @@ TEST_F(ObjectAttributes, BarcodePage)
     }
 }
 
-// Opening the Text page puts the font colour into the text's Color, where
-// the "Report object" page shows it; that stays when the dialog is cancelled.
+// The "Report object" page of a text shows its font colour; opening and
+// cancelling, or an OK without changes, leave the text's own Color as it is.
 TEST_F(ObjectAttributes, TextPageShowsTheFontColourInTheColourGroup)
 {
     g_FontColor = QColor(10, 20, 30);
     MvText* text = AddText(QStringLiteral("Dear customer"), Font(QStringLiteral("Helvetica"), QColor(200, 0, 0)));
     text->Color.Color.SetRef(8);
+    const QColor own = text->Color.Color.ToQColor();
     auto dialog = Open(text);
     EXPECT_EQ(Edit(*dialog, "m_pCtrlColorRed_MvRapObject")->text(), QStringLiteral("10"));
+    EXPECT_EQ(text->Color.Color.ToQColor(), own);
     Cancel(*dialog);
-    EXPECT_EQ(text->Color.Color.ToQColor(), QColor(10, 20, 30));
-    // Only the colour is taken: a binding of it stays.
-    EXPECT_EQ(text->Color.Color.GetRef(), 8);
+    EXPECT_EQ(text->Color.Color.ToQColor(), own);
+    auto untouched = Open(text);
+    Ok(*untouched);
+    EXPECT_EQ(text->Color.Color.ToQColor(), own);
     EXPECT_FALSE(g_Modified);
 
-    // While the text is edited in place, the colour of the atom's font.
+    // While the text is edited in place, the colour of the atom's font; a
+    // colour typed there goes into the atom's font and the text's Color,
+    // whose binding stays.
     EditInPlace(text, 1);
     auto editing = Open(text);
     EXPECT_EQ(Edit(*editing, "m_pCtrlColorRed_MvRapObject")->text(), QStringLiteral("200"));
-    Cancel(*editing);
-    EXPECT_EQ(text->Color.Color.ToQColor(), QColor(200, 0, 0));
+    TypeInto(Edit(*editing, "m_pCtrlColorGreen_MvRapObject"), QStringLiteral("90"));
+    Ok(*editing);
+    EXPECT_EQ(text->Color.Color.ToQColor(), QColor(200, 90, 0));
+    EXPECT_EQ(text->Color.Color.GetRef(), 8);
+    EXPECT_EQ(text->Atoms.back().FontEntry->Color.ToQColor(), QColor(200, 90, 0));
+    EXPECT_EQ(text->Atoms.front().FontEntry->Color.ToQColor(), QColor(200, 0, 0));
+    EXPECT_TRUE(g_Modified);
 }
 
 TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
 {
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = FontFamilies();
     ASSERT_GE(families.size(), 2);
     MvFontAttr* font = Font(families[0]);
     MvText* text = AddText(QStringLiteral("Dear customer"), font);
@@ -464,9 +475,7 @@ TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
     EXPECT_EQ(name->currentText(), families[0]);
     EXPECT_EQ(name->count(), families.size());
     EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlAlign_MvText")->currentText(), QStringLiteral("Right"));
-    EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlFontSize_MvText")->currentText(),
-              QFontDatabase::pointSizes(families[0]).contains(10) ? QStringLiteral("10")
-                                                                  : QString::number(QFontDatabase::pointSizes(families[0]).value(0)));
+    EXPECT_EQ(Child<QComboBox>(dialog.get(), "m_pCtrlFontSize_MvText")->currentText(), QStringLiteral("10"));
     Choose(name, 1);
     TypeInto(Edit(*dialog, "m_pCtrlLineSpacing_MvText"), QStringLiteral("15"));
     Ok(*dialog);
@@ -480,10 +489,78 @@ TEST_F(ObjectAttributes, TextPageFontChangesTheEditedAtomOnly)
     EXPECT_FALSE(text->IsMeasured);
 }
 
-// Without in-place editing the font goes into the font table and no atom takes it.
+// A font the lists do not hold (of a report made elsewhere) is shown as it is
+// stored, and an OK without changes leaves the atom, the font table and the
+// modified flag as they were; choosing it again writes the same names.
+TEST_F(ObjectAttributes, TextPageKeepsAFontTheListsDoNotHold)
+{
+    const QString installed = FontFamilies().value(0);
+    const struct
+    {
+        QString family;
+        QString style;
+        int size;
+        bool listedFamily;
+    } cases[] = {
+        {QStringLiteral("Helvetica"), QStringLiteral("Bold"), 14, false},
+        {QStringLiteral("Times New Roman"), QStringLiteral(""), 11, false},
+        {QStringLiteral("C059 [UKWN]"), QStringLiteral("Roman"), 10, false},
+        {installed, QStringLiteral("No Such Style"), 13, true},
+        {installed, QStringLiteral(""), -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString() + " / " + c.style.toStdString());
+        MvFontAttr stored;
+        stored.FontName.value = c.family;
+        stored.FontStyle.value = c.style;
+        stored.FontSize.value = c.size;
+        stored.BgColor = MvQColor(QColor(250, 240, 0));
+        stored.Rotation.value = 90;
+        MvFontAttr* font = &*m_Canvas.Objects().FindOrAddFont(stored, nullptr);
+        MvText* text = AddText(QStringLiteral("Invoice"), font);
+        EditInPlace(text, 0);
+        const size_t fonts = m_Canvas.Objects().Fonts().size();
+        g_Modified = false;
+
+        auto dialog = Open(text);
+        auto* name = Child<QComboBox>(dialog.get(), "m_pCtrlFontName_MvText");
+        auto* style = Child<QComboBox>(dialog.get(), "m_pCtrlFontStyle_MvText");
+        auto* size = Child<QComboBox>(dialog.get(), "m_pCtrlFontSize_MvText");
+        EXPECT_EQ(name->currentText(), c.family);
+        EXPECT_EQ(IsUnlistedFontChoice(name, name->currentIndex()), !c.listedFamily);
+        EXPECT_EQ(name->count(), FontFamilies().size() + (c.listedFamily ? 0 : 1));
+        EXPECT_EQ(style->currentText(), c.style);
+        // Qt finds the styles of a family named with its foundry, where it has it.
+        EXPECT_EQ(IsUnlistedFontChoice(style, style->currentIndex()),
+                  !QFontDatabase::styles(c.family).contains(c.style));
+        EXPECT_EQ(size->currentText(), QString::number(c.size));
+        if (c.family == QLatin1String("Helvetica")) {
+            ShowTab(Tabs(*dialog), QStringLiteral("Text"));
+            SaveScreenshot(dialog.get(), QStringLiteral("text-page-helvetica.png"));
+        }
+        Ok(*dialog);
+        EXPECT_EQ(text->Atoms.front().FontEntry, font);
+        EXPECT_EQ(m_Canvas.Objects().Fonts().size(), fonts);
+        EXPECT_FALSE(g_Modified);
+
+        // Another family and back to the stored one: the same entry again.
+        auto again = Open(text);
+        auto* names = Child<QComboBox>(again.get(), "m_pCtrlFontName_MvText");
+        Choose(names, names->findText(c.family) == 0 ? 1 : 0);
+        Apply(*again);
+        EXPECT_NE(text->Atoms.front().FontEntry, font);
+        Choose(names, names->findText(c.family));
+        Ok(*again);
+        EXPECT_EQ(text->Atoms.front().FontEntry, font);
+    }
+}
+
+
+// Without in-place editing no atom takes the font, and the font table that
+// the file stores stays as it was.
 TEST_F(ObjectAttributes, TextPageWithoutEditingChangesNoAtom)
 {
-    g_FontName = QFontDatabase::families().value(0);
+    g_FontName = FontFamilies().value(0);
     MvFontAttr* font = Font(QStringLiteral("NoSuchFamily"));
     MvText* text = AddText(QStringLiteral("Dear customer"), font);
     const size_t fonts = m_Canvas.Objects().Fonts().size();
@@ -492,7 +569,7 @@ TEST_F(ObjectAttributes, TextPageWithoutEditingChangesNoAtom)
     Ok(*dialog);
     for (const MvTxtAtom& atom : text->Atoms)
         EXPECT_EQ(atom.FontEntry, font);
-    EXPECT_EQ(m_Canvas.Objects().Fonts().size(), fonts + 1);
+    EXPECT_EQ(m_Canvas.Objects().Fonts().size(), fonts);
     EXPECT_FALSE(g_Modified);
 }
 

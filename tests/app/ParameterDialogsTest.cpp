@@ -182,6 +182,7 @@ TEST_F(ParameterSelection, ListsTheReportParametersByName)
     EXPECT_EQ(list->font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(Column(list, 0), (QStringList{"Customer", "Date", "Total"}));
     EXPECT_EQ(Column(list, 1), (QStringList{"2", "3", "1"}));
+    ExpectNoSortMark(list);
     EXPECT_TRUE(Child<QPushButton>(&dialog, "buttonOk")->isDefault());
     SaveScreenshot(&dialog, QStringLiteral("parameter-selection.png"));
 

@@ -130,6 +130,7 @@ TEST_F(ReferenceTree, RowsOfARectangle)
     QStringList sorted = members;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(members, sorted);
+    ExpectNoSortMark(view);
     for (const char* name : {"IsVisible", "Pos", "Color", "BgdColor", "ComplexName", "Thickness"})
         EXPECT_TRUE(members.contains(QLatin1String(name))) << name;
 

@@ -307,6 +307,8 @@ TEST_F(ReportAttributes, ParametersListedAndWrittenInIdTextOrder)
     auto dialog = Open();
     const QStringList order{"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"};
     EXPECT_EQ(Column(Parameters(*dialog), 1), order);
+    ShowTab(Tabs(*dialog), QStringLiteral("Parameters"));
+    ExpectNoSortMark(Parameters(*dialog));
     Ok(*dialog);
     QStringList written;
     for (const MvRaportParameter& parameter : g_CurrentExeAttr.Parameters())
@@ -394,18 +396,35 @@ TEST_F(ReportAttributes, RemovingParameters)
     EXPECT_EQ(Column(list, 1), (QStringList{"1", "2"}));
     EXPECT_EQ(rect->Pos.t.GetRef(), 2);
 
-    // Yes clears the objects' references at once; Cancel does not bring them
-    // back, and the parameter stays in the report.
+    // Yes takes the row out; the objects' references go only with OK, so
+    // Cancel leaves the parameter and its objects as they were.
     {
         MvModalAnswer answer(MvModalAnswer::Press(QMessageBox::Yes), {dialog.get()});
         remove(1);
         EXPECT_TRUE(answer.Answered());
     }
     EXPECT_EQ(Column(list, 1), QStringList{"1"});
-    EXPECT_EQ(rect->Pos.t.GetRef(), -1);
+    EXPECT_EQ(rect->Pos.t.GetRef(), 2);
     Click(Child<QPushButton>(dialog.get(), "m_pCtrlButtonCancel"));
     EXPECT_EQ(g_CurrentExeAttr.Parameters().size(), 3u);
+    EXPECT_EQ(rect->Pos.t.GetRef(), 2);
     EXPECT_FALSE(g_Modified);
+
+    // Removed again, then OK: the parameter and the references to it go together.
+    dialog = Open();
+    ShowTab(Tabs(*dialog), QStringLiteral("Parameters"));
+    list = Parameters(*dialog);
+    {
+        MvModalAnswer answer(MvModalAnswer::Press(QMessageBox::Yes), {dialog.get()});
+        remove(1);
+        EXPECT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(rect->Pos.t.GetRef(), 2);
+    Ok(*dialog);
+    EXPECT_EQ(rect->Pos.t.GetRef(), -1);
+    ASSERT_EQ(g_CurrentExeAttr.Parameters().size(), 2u);
+    EXPECT_EQ(g_CurrentExeAttr.Parameters().back().Id, 3);
+    EXPECT_TRUE(g_Modified);
 }
 
 }  // namespace

@@ -176,6 +176,31 @@ TEST_F(ScriptEditor, SaveMarksTheReportModifiedEvenWithTheSameText)
     EXPECT_FALSE(answer.Wait(300));
 }
 
+// A script made elsewhere keeps its line ends until the user edits it.
+TEST_F(ScriptEditor, AnUntouchedScriptIsSavedAsItWasStored)
+{
+    for (const QString& stored : {QStringLiteral("sub total {\r\n    return 0;\r\n}\r\n"),
+                                  QStringLiteral("first\u2029second\rthird"), QString()}) {
+        SCOPED_TRACE(stored.toStdString());
+        g_CurrentExeAttr.ScriptBefore.value = stored;
+        auto dialog = Open();
+        QTest::mouseClick(Button(*dialog, "m_pCtrlSave"), Qt::LeftButton);
+        EXPECT_EQ(g_CurrentExeAttr.ScriptBefore.value, stored);
+        EXPECT_EQ(g_CurrentExeAttr.ScriptBefore.value.isNull(), stored.isNull());
+        // Typed and taken back: still the text as shown, so still as stored.
+        Type(*dialog, QStringLiteral("x"));
+        QTest::keyClick(Editor(*dialog), Qt::Key_Backspace);
+        QTest::mouseClick(Button(*dialog, "m_pCtrlSave"), Qt::LeftButton);
+        EXPECT_EQ(g_CurrentExeAttr.ScriptBefore.value, stored);
+        // An edit gives the editor's text.
+        Type(*dialog, QStringLiteral("# edited"));
+        QTest::mouseClick(Button(*dialog, "m_pCtrlSave"), Qt::LeftButton);
+        EXPECT_EQ(g_CurrentExeAttr.ScriptBefore.value, Editor(*dialog)->toPlainText());
+        EXPECT_TRUE(g_CurrentExeAttr.ScriptBefore.value.endsWith(QStringLiteral("# edited")));
+        dialog->close();
+    }
+}
+
 TEST_F(ScriptEditor, ChosenFontOutlivesTheDialogAndLeavesTheReportAlone)
 {
     const QStringList families = QFontDatabase::families();

@@ -1,5 +1,7 @@
 // bin/mvview as a program: its data exchange with a starting program on
 // standard input and output, and the runs that fail before a window shows.
+#include "MvAddressSpaceLimit.h"
+#include "MvPipedStandardStreams.h"
 #include "MvTerminal.h"
 #include "WindowTestSupport.h"
 
@@ -95,6 +97,27 @@ TEST_F(ViewerProgram, BrokenDocumentEndsTheRunWithItsRecord)
     EXPECT_TRUE(ReadFile(Path("events.log")).contains("Error occurred during data transmission over pipe."));
 }
 
+TEST_F(ViewerProgram, MemoryThatRunsOutFailsTheRunWithItsRecord)
+{
+    if (!MvAddressSpaceLimitWorks)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+    // A value within the limit whose words take more than the 512 MiB the
+    // viewer may map (it needs less than 200 MiB for itself).
+    MvLimitAddressSpace(m_Viewer, rlim_t(512) << 20);
+    Start({Path("pipe.mvr")}, MvWordsDocument("Value", 12 * 1000 * 1000));
+    ASSERT_TRUE(m_Viewer.waitForFinished(120000));
+    EXPECT_EQ(m_Viewer.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(m_Viewer.exitCode(), 1);
+    const QString log = QString::fromUtf8(LogFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("pipe.mvr"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("using executable: ") + kMvview)) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(
+        "Out of memory: the report needed more memory than the system gave it, and the run stopped.")))
+        << log.toStdString();
+    EXPECT_EQ(ReadFile(Path("events.log")),
+              "Paginor error 0x40000002: Out of memory. Please check report log file for details.\n");
+}
+
 TEST_F(ViewerProgram, StartedFromATerminalOnAPipeReportEndsAtOnce)
 {
     MvTerminal terminal;
@@ -113,30 +136,14 @@ TEST_F(ViewerProgram, StartedFromATerminalOnAPipeReportEndsAtOnce)
 // The exchange in the window itself, on this process's own standard streams.
 TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
 {
-    int input[2], output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
-    const QByteArray document = ValueDocument(QStringLiteral("Pushed through the pipe"));
-    ASSERT_EQ(write(input[1], document.constData(), size_t(document.size())), document.size());
-    close(input[1]);
-    const int savedIn = dup(STDIN_FILENO);
-    const int savedOut = dup(STDOUT_FILENO);
-    dup2(input[0], STDIN_FILENO);
-    dup2(output[1], STDOUT_FILENO);
-    close(input[0]);
-    close(output[1]);
+    MvPipedStandardStreams streams(ValueDocument(QStringLiteral("Pushed through the pipe")));
+    ASSERT_TRUE(streams.Ok());
     OpenWindow();
     const bool loaded = Open(Path("pipe.mvr"));
-    dup2(savedIn, STDIN_FILENO);
-    dup2(savedOut, STDOUT_FILENO);
-    close(savedIn);
-    close(savedOut);
-    char answer[16] = {};
-    const ssize_t got = read(output[0], answer, sizeof answer);
-    close(output[0]);
+    const QByteArray answer = streams.Output();
 
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(QByteArray(answer, int(got)), "   ");
+    EXPECT_EQ(answer, "   ");
     EXPECT_TRUE(CanvasText().contains(QStringLiteral("Pushed through the pipe"))) << CanvasText().toStdString();
     EXPECT_EQ(g_CurrentExeAttr.FromFile.value, int(TransferModePipe));
 }
@@ -144,18 +151,36 @@ TEST_F(ViewerProgram, PipeReportShowsTheValuesItReceived)
 TEST_F(ViewerProgram, FarFlungBodyFailsTheLoadAsInTheReportExecutable)
 {
     // A body text at the end of the coordinate range: some 10^5 empty pages.
-    MvReportBuilder builder;
-    builder.Report().ExeAttr.FromFile.value = TransferModeNothing;
-    builder.AddText(2, QRect(QPoint(0, 0x7fffffff - 800), QPoint(15000, 0x7fffffff)), QStringLiteral("Far away"),
-                    MakeFont(QStringLiteral("Helvetica"), 12));
-    ASSERT_TRUE(builder.Save(Path("far.mvr")));
-    m_Viewer.start(kMvview, {Path("far.mvr")});
-    ASSERT_TRUE(m_Viewer.waitForFinished(60000));
-    EXPECT_EQ(m_Viewer.exitCode(), 1);
-    const QString log = QString::fromUtf8(LogFile());
-    EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + Path("far.mvr"))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("More than 100 pages in a row, from page 1 on, show no object of the body: "
-                                            "its objects lie too far apart, and printing stopped.")))
-        << log.toStdString();
-    EXPECT_TRUE(ReadFile(Path("events.log")).contains("Too many empty pages. Please check report log file for details."));
+    // A rectangle reaching there: some 10^5 pages that only continue it.
+    MvReportBuilder far;
+    far.Report().ExeAttr.FromFile.value = TransferModeNothing;
+    far.AddText(2, QRect(QPoint(0, 0x7fffffff - 800), QPoint(15000, 0x7fffffff)), QStringLiteral("Far away"),
+                MakeFont(QStringLiteral("Helvetica"), 12));
+    ASSERT_TRUE(far.Save(Path("far.mvr")));
+    MvReportBuilder tall;
+    tall.Report().ExeAttr.FromFile.value = TransferModeNothing;
+    tall.AddRect(2, QRect(QPoint(1000, 1000), QPoint(15000, 0x7fffffff)), Qt::gray);
+    ASSERT_TRUE(tall.Save(Path("tall.mvr")));
+    const struct
+    {
+        QString report;
+        QString record;
+    } cases[] = {
+        {Path("far.mvr"), QStringLiteral("More than 100 pages in a row, from page 1 on, show no object of the body: "
+                                         "its objects lie too far apart, and printing stopped.")},
+        {Path("tall.mvr"), QStringLiteral("More than 1000 pages in a row, from page 2 on, only continue objects begun "
+                                          "on an earlier page: an object reaches too far down, and printing stopped.")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Path("events.log"));
+        QProcess viewer;
+        viewer.start(kMvview, {c.report});
+        ASSERT_TRUE(viewer.waitForFinished(60000));
+        EXPECT_EQ(viewer.exitCode(), 1);
+        const QString log = QString::fromUtf8(LogFile());
+        EXPECT_TRUE(log.contains(QStringLiteral("During execution of report: ") + c.report)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(c.record)) << log.toStdString();
+        EXPECT_TRUE(
+            ReadFile(Path("events.log")).contains("Too many empty pages. Please check report log file for details."));
+    }
 }

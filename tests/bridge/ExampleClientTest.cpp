@@ -1,6 +1,9 @@
 #include "BridgeTestSupport.h"
+#include "MvReportProgramRun.h"
+#include "MvScreenshots.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <memory>
@@ -199,6 +202,47 @@ TEST_F(ExampleClientTest, ExampleReportsRunInTheReportExecutable)
         EXPECT_EQ(run.output, c.expected) << c.client;
         EXPECT_EQ(run.exitCode, 0) << c.client;
     }
+}
+
+// pushscriptdemo sends blue: the box of its report is printed blue, border
+// and fill, where the report alone has it red.
+TEST_F(ExampleClientTest, PushScriptDemosBoxShowsTheColourItSends)
+{
+    const QString mvexe = BuildPath(QStringLiteral("bin/mvexe"));
+    const QString report = BuildPath(QStringLiteral("examples/applications/pushscriptdemo/reports/pushscriptdemo.mvr"));
+    if (!QFileInfo(mvexe).isExecutable() || !QFileInfo::exists(report))
+        GTEST_SKIP() << "mvexe or the example report is not built";
+    WriteRegistry(BuildPath(QString()));
+    ASSERT_EQ(Run(BuildPath(QStringLiteral("bin/mvregsvr")), {Module()}).exitCode, 0);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PAGINOR_EVENTLOG_FILE"), m_Dir.filePath(QStringLiteral("events.log")));
+    const QString pdf = m_Dir.filePath(QStringLiteral("pushscriptdemo.pdf"));
+    environment.insert(QStringLiteral("PAGINOR_PRINT_TO_PDF"), pdf);
+    const MvRunResult run = Run(Client("pushscriptdemo"), {mvexe, report}, environment);
+    ASSERT_EQ(run.exitCode, 0);
+    // mvexe goes on printing after its answer.
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(pdf) && timer.elapsed() < 60000)
+        QThread::msleep(20);
+    const QString base = m_Dir.filePath(QStringLiteral("page"));
+    ASSERT_EQ(ToolOutput("pdftoppm", {"-r", "36", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, base}), QString());
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(ScreenshotPath(QStringLiteral("pushscriptdemo-printed.png"))));
+    int blue = 0;
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            blue += qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) > 215;
+            red += qRed(pixel) > 215 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+        }
+    }
+    // The box, 30 mm high across the body, is a filled blue area.
+    EXPECT_GT(blue, page.width() * 30 * 36 / 254 / 2);
+    EXPECT_EQ(red, 0);
 }
 
 // A run whose script interpreter fails: mvexe logs it and ends with 1, and

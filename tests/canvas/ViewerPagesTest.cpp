@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <climits>
 #include <set>
 
 namespace {
@@ -286,6 +287,44 @@ TEST_F(ViewerPagesTest, AnEmptyReportPaintsOneEmptyPageEveryTime)
     EXPECT_EQ(a.pixelColor(sheet.right() + 2, sheet.center().y()), QColor(85, 85, 85));
     const QImage b = view->viewport()->grab().toImage();
     EXPECT_EQ(DifferingPixels(Rgb(a), Rgb(b)), 0);
+}
+
+// Paper values that no paper has, from a damaged file or a bound value: the
+// pages are placed and painted within the coordinate range.
+TEST_F(ViewerPagesTest, PaperValuesNoPaperHasArePlacedWithinRange)
+{
+    const struct
+    {
+        const char* what;
+        int height, top, bottom, header, footer;
+    } cases[] = {
+        {"tallest sheet", INT_MAX, 25, 25, 12, 12},
+        {"margins both ways", 297, INT_MAX, INT_MIN, 12, 12},
+        {"bands", 297, 25, 25, INT_MAX, INT_MIN},
+        {"tallest sheet, least margins", INT_MAX, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_CurrentPaper = MvPaper();
+        g_CurrentPaper.Size.SizeY.value = c.height;
+        g_CurrentPaper.TopMargin.value = c.top;
+        g_CurrentPaper.BottomMargin.value = c.bottom;
+        g_CurrentPaper.HeaderSize.value = c.header;
+        g_CurrentPaper.FooterSize.value = c.footer;
+        auto view = MakeViewerCanvas(1000, 900);
+        view->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+        for (const int top : {100, 20000}) {
+            auto rect = std::make_unique<MvFillRect>();
+            rect->Pos.SetCoords(100, top, 2000, top + 500);
+            rect->Localization.value = BandBody;
+            view->Objects()->AddToBand(std::move(rect));
+        }
+        view->viewport()->grab();
+        EXPECT_GE(ViewerPages(*view).PageCount(), 1);
+        EXPECT_GT(view->ContentsSize().height(), 0);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_FALSE(view->viewport()->grab().toImage().isNull());
+    }
 }
 
 // Three pages of body: the contents grow to 3H + 120.

@@ -1,5 +1,6 @@
 #include "MvCommunication.h"
 #include "MvNamedEvent.h"
+#include "MvPipedStandardStreams.h"
 #include "MvSystemError.h"
 #include "MvTerminal.h"
 
@@ -417,5 +418,60 @@ TEST_F(CommunicationTest, EachPairHasAnEventOfItsOwn)
                               + "</echo>");
         // The name is gone from the system once its pair has met.
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/shm/sem.") + channel->GetEventName()));
+    }
+}
+
+// A child that opens or signals its event after its parent's wait has given
+// up finds the name gone and makes it no more: nothing stays in /dev/shm.
+TEST_F(CommunicationTest, LateChildLeavesNoEventBehind)
+{
+    for (const char* mode : {"late-open", "late-signal"}) {
+        SCOPED_TRACE(mode);
+        const QString done = Path(QStringLiteral("done-%1").arg(QLatin1String(mode)));
+        qputenv("PAGINOR_CHANNEL_CHILD_DONE", QFile::encodeName(done));
+        auto channel = std::make_unique<MvCommunication>(ChildProgram(), QLatin1String(mode), false, true);
+        qunsetenv("PAGINOR_CHANNEL_CHILD_DONE");
+        ASSERT_EQ(channel->GetError(), QString());
+        const QString semaphore =
+            QStringLiteral("/dev/shm/sem.") + QFile::decodeName(MvNamedEvent::SemaphoreName(channel->GetEventName()).mid(1));
+        EXPECT_TRUE(QFileInfo::exists(semaphore));
+        EXPECT_FALSE(channel->Write(QStringLiteral("<x/>")));
+        EXPECT_FALSE(QFileInfo::exists(semaphore));
+        // The child reads the end of its input once the parent has gone.
+        channel.reset();
+        ASSERT_TRUE(WaitForFile(done));
+        EXPECT_FALSE(QFileInfo::exists(semaphore));
+    }
+}
+
+// Without a parent that made an event (a shell pipe, or $PAGINOR_EVENT_NAME
+// naming nothing), the child makes none and reads its input all the same.
+TEST_F(CommunicationTest, ChildWithoutAParentsEventMakesNone)
+{
+    for (const bool fixedName : {true, false}) {
+        SCOPED_TRACE(fixedName ? "fixed name" : "name from the environment");
+        if (fixedName)
+            qunsetenv("PAGINOR_EVENT_NAME");
+        const QString semaphore = QStringLiteral("/dev/shm/sem.")
+                                  + QFile::decodeName(MvNamedEvent::SemaphoreName(MvCommunication::EventName()).mid(1));
+        const bool existed = QFileInfo::exists(semaphore);
+        MvPipedStandardStreams streams("doc");
+        ASSERT_TRUE(streams.Ok());
+        QString error;
+        QByteArray data;
+        bool read = false;
+        {
+            MvCommunication channel(true);
+            error = channel.GetError();
+            read = channel.Read(data);
+            EXPECT_TRUE(channel.Flush());
+            if (!existed)
+                EXPECT_FALSE(QFileInfo::exists(semaphore));
+        }
+        EXPECT_EQ(streams.Output(), QByteArray("   "));
+        qputenv("PAGINOR_EVENT_NAME", m_EventName.toUtf8());
+        EXPECT_EQ(error, QString());
+        EXPECT_TRUE(read);
+        EXPECT_EQ(data, QByteArray("doc"));
     }
 }

@@ -316,6 +316,22 @@ TEST(ObjectContainerEditTest, AddObjectKeepsTheBandsGrouped)
     EXPECT_EQ(headerOnly.BodyStart()->get(), first);
 }
 
+TEST(ObjectContainerEditTest, AllInBandsFindsAnObjectOfNoBand)
+{
+    MvQtRapObjects container;
+    EXPECT_TRUE(container.AllInBands());
+    for (int band : {BandHeader, BandFooter, BandBody})
+        container.AppendObject(Owned(MakeObject(band)));
+    EXPECT_TRUE(container.AllInBands());
+    for (int band : {-1, 3, 16777215, INT_MIN}) {
+        SCOPED_TRACE(band);
+        MvRapObject* odd = MakeObject(band);
+        container.AppendObject(Owned(odd));
+        EXPECT_FALSE(container.AllInBands());
+        container.RemoveObject(odd);
+    }
+}
+
 TEST(ObjectContainerEditTest, AddObjectsFollowsTheFirstObjectsBand)
 {
     MvQtRapObjects container;

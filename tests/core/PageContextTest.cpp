@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPixmap>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -268,6 +269,45 @@ TEST_F(A4PageContextTest, NoRoomForABody)
     context.SetPageRect(0, 0, context.GetPaperWidth(), context.GetPaperHeight());
     EXPECT_TRUE(context.HasBody());
     EXPECT_TRUE(context.NewPage(nullptr, true));
+}
+
+// Paper values that no paper has (a damaged file, a bound value) count as
+// the limit, so the sheet, the bands and the body window stay in range.
+TEST_F(A4PageContextTest, PaperValuesPastTheLimitCountAsTheLimit)
+{
+    const int limit = MvPageContext::MaxPaperMm;
+    ASSERT_EQ(limit, 100000);
+    const std::vector<int> a4 = {210, 297, 25, 25, 25, 25, 12, 12};
+    const auto setUp = [](MvPageContext& c, const std::vector<int>& v) {
+        c.SetPaper(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        c.SetPageRect(0, 0, c.GetPaperWidth(), c.GetPaperHeight());
+    };
+    const auto geometry = [](const MvPageContext& c) {
+        return std::vector<QRect>{c.GetPageRect(), c.GetHeaderRect(), c.GetBodyRect(), c.GetFooterRect(),
+                                  c.GetBodyWindow()};
+    };
+    for (size_t at = 0; at < a4.size(); ++at) {
+        for (const int value : {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, limit + 1, -limit - 1}) {
+            SCOPED_TRACE(testing::Message() << "value " << value << " at " << at);
+            std::vector<int> paper = a4;
+            paper[at] = value;
+            setUp(context, paper);
+            MvPageContext clamped;
+            clamped.SetNewPageCallback([](MvPageContext*, void*) {});
+            clamped.SetDevice(&device);
+            paper[at] = value > 0 ? limit : -limit;
+            setUp(clamped, paper);
+            EXPECT_EQ(geometry(context), geometry(clamped));
+            EXPECT_EQ(context.HasBody(), clamped.HasBody());
+            // Pages far down keep their window within the range.
+            context.SetPageWindow(INT_MAX);
+            EXPECT_LE(context.GetBodyWindow().top(), context.GetBodyWindow().bottom());
+        }
+    }
+    // Real paper is untouched: a 100 m roll is laid out as it is.
+    setUp(context, {210, limit, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(context.GetPaperHeight(), context.MmToDeviceY(limit));
+    EXPECT_NEAR(context.GetBodyWindow().height(), limit * 100, 10);
 }
 
 TEST_F(A4PageContextTest, DesignViewAndClearing)

@@ -209,26 +209,41 @@ TEST_F(PrintPassesTest, LineTallerThanTheBodyEndsThePass)
     EXPECT_TRUE(container.GetPassError().isEmpty());
 }
 
-TEST_F(PrintPassesTest, LongSeriesOfEmptyPagesEndsThePass)
+TEST_F(PrintPassesTest, LongSeriesOfPagesWithNothingNewEndsThePass)
 {
     ASSERT_EQ(MvQtRapObjects::MaxEmptyPagesInRow, 100);
+    ASSERT_EQ(MvQtRapObjects::MaxContinuedPagesInRow, 1000);
     const int h = Window();
+    const QString empty = QStringLiteral("More than 100 pages in a row, from page %1 on, show no object of the body: "
+                                         "its objects lie too far apart, and printing stopped.");
+    const QString continued =
+        QStringLiteral("More than 1000 pages in a row, from page %1 on, only continue objects begun on an earlier "
+                       "page: an object reaches too far down, and printing stopped.");
     struct Case
     {
         const char* what;
         std::vector<std::pair<int, int>> body; // top, bottom
-        bool printed;
         int pages;
+        // Empty when the pass prints it all; the first page of the series in %1.
+        QString error;
+        int from = 0;
     };
     const Case cases[] = {
         // 100 empty pages between two objects: within the limit.
-        {"gap of the limit", {{100, 200}, {101 * h + 100, 101 * h + 200}}, true, 102},
+        {"gap of the limit", {{100, 200}, {101 * h + 100, 101 * h + 200}}, 102, {}},
         // Page 1 and then 101 empty pages: the pass ends on the last of them.
-        {"gap past the limit", {{100, 200}, {102 * h + 100, 102 * h + 200}}, false, 102},
+        {"gap past the limit", {{100, 200}, {102 * h + 100, 102 * h + 200}}, 102, empty, 2},
         // A coordinate near the end of the range would print some 10^5 pages.
-        {"far-flung coordinate", {{INT_MAX - 10, INT_MAX}}, false, 101},
+        {"far-flung coordinate", {{INT_MAX - 10, INT_MAX}}, 101, empty, 1},
         // A tall object drawn on every page is no empty page.
-        {"tall object", {{0, 150 * h}}, true, 151},
+        {"tall object", {{0, 150 * h}}, 151, {}},
+        // Begun on page 1, continued on the next 1,000: within the limit.
+        {"extent of the limit", {{0, 1000 * h + h / 2}}, 1001, {}},
+        {"extent past the limit", {{0, 1001 * h + h / 2}}, 1002, continued, 2},
+        // One bottom at the end of the range would print some 10^5 pages.
+        {"bottom at the end of the range", {{100, INT_MAX}}, 1002, continued, 2},
+        // Objects that begin on the way keep a long run of pages going.
+        {"objects begun on the way", {{0, 1500 * h}, {800 * h + 10, 800 * h + 20}}, 1501, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,15 +252,11 @@ TEST_F(PrintPassesTest, LongSeriesOfEmptyPagesEndsThePass)
         TraceObject* header = Add(BandHeader, 0, 100);
         for (const auto& [top, bottom] : c.body)
             Add(BandBody, top, bottom);
-        EXPECT_EQ(Print(), c.printed);
-        EXPECT_EQ(container.StoppedOnEmptyPages(), !c.printed);
+        EXPECT_EQ(Print(), c.error.isEmpty());
+        EXPECT_EQ(container.StoppedOnEmptyPages(), !c.error.isEmpty());
         EXPECT_EQ(Pages(), c.pages);
         EXPECT_EQ(int(header->pages.size()), c.pages);
-        if (!c.printed)
-            EXPECT_EQ(container.GetPassError(),
-                      QStringLiteral("More than 100 pages in a row, from page %1 on, show no object of the body: its "
-                                     "objects lie too far apart, and printing stopped.")
-                          .arg(c.pages - 100));
+        EXPECT_EQ(container.GetPassError(), c.error.isEmpty() ? QString() : c.error.arg(c.from));
     }
     // The next pass starts afresh.
     container.Clear();

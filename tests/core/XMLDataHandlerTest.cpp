@@ -2,16 +2,19 @@
 #include "MvCommunication.h"
 #include "MvData.h"
 #include "MvRaport.h"
+#include "MvRunDiagnostics.h"
 #include "MvRunChannels.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 #include "MvTypeTable.h"
+#include "MvIndentedXml.h"
 #include "MvValues.h"
 #include "MvXMLDataHandler.h"
 #include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -113,6 +116,172 @@ TEST_F(XMLDataHandlerTest, ColourParameterIsBoundOnArrival)
         MvObject* found = nullptr;
         EXPECT_TRUE(m_Report.GetReceivedData().FindById(5, &found)) << c.what;
         EXPECT_EQ(found, colour) << c.what;
+    }
+}
+
+namespace {
+
+// The received values in order, as text: type, id and value; tables with
+// their name and rows.
+QString Described(const MvObject& object)
+{
+    if (const auto* colour = ExactCast<MvQColor>(&object))
+        return QStringLiteral("colour#%1=%2,%3,%4").arg(object.GetRef()).arg(colour->Red()).arg(colour->Green()).arg(colour->Blue());
+    const auto items = [](const MvBaseData& data) {
+        QStringList texts;
+        for (int i = 0; i < data.ChildCount(); ++i)
+            texts << Described(*data.Child(i));
+        return texts.join(QLatin1Char('|'));
+    };
+    if (const auto* table = ExactCast<MvTable>(&object)) {
+        QString rows;
+        for (int i = 0; i < table->RowCount(); ++i)
+            rows += QLatin1Char('{') + items(*table->Row(i)) + QLatin1Char('}');
+        return table->GetName() + QLatin1Char('[') + rows + QLatin1Char(']');
+    }
+    if (const auto* data = dynamic_cast<const MvBaseData*>(&object))
+        return items(*data);
+    QString value;
+    object.ToString(value);
+    return QStringLiteral("%1#%2=%3").arg(TypeNameOf(&object)).arg(object.GetRef()).arg(value);
+}
+
+} // namespace
+
+// One document as XML writers and hands write it: every form gives the data
+// of the compact one.
+TEST_F(XMLDataHandlerTest, EveryFormOfADocumentGivesTheSameData)
+{
+    AddParameter(m_Report, QStringLiteral("Count"), 8, QStringLiteral("int"));
+    AddParameter(m_Report, QStringLiteral("Price"), 9, QStringLiteral("float"));
+    AddParameter(m_Report, QStringLiteral("Notes"), 10, QStringLiteral("string"));
+    const QString compact = QStringLiteral(
+        "<o><MvData><Title><string>Total &lt;net&gt; &amp; \u20ac</string></Title><Count><int>42</int></Count>"
+        "<Price><float>12.5</float></Price><Notes><string>First line\nsecond line</string></Notes>"
+        "<AppColor><MvQColor><b><int>255</int></b><g><int>128</int></g><r><int>10</int></r></MvQColor></AppColor>"
+        "<Lines><MvTable><row><MvDataRow><Title><string>one</string></Title><Count><int>1</int></Count></MvDataRow>"
+        "</row><row><MvDataRow><Title><string>two</string></Title><Count><int>2</int></Count></MvDataRow></row>"
+        "</MvTable></Lines></MvData></o>");
+    const QString expected = QStringLiteral(
+        "string#7=Total <net> & \u20ac|int#8=42|float#9=12.5|string#10=First line\nsecond line|colour#5=10,128,255|"
+        "Lines[{string#7=one|int#8=1}{string#7=two|int#8=2}]");
+    // The compact document with some of its texts written another way.
+    const auto rewritten = [&](std::initializer_list<std::pair<const char*, const char*>> changes) {
+        QString document = compact;
+        for (const auto& [from, to] : changes) {
+            EXPECT_TRUE(document.contains(QString::fromUtf8(from))) << from;
+            document.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+        }
+        return document;
+    };
+    const QString comments = rewritten({{"><", "><!-- between --><"},
+                                        {"Total &lt;", "Total <!-- inside -->&lt;"},
+                                        {"<int>42", "<int>4<!-- x -->2"},
+                                        {"12.5", "12<?pi x?>.5"}});
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"compact", compact.toUtf8()},
+        {"indented with spaces", IndentedXml(compact, 2).toUtf8()},
+        {"indented with tabs", IndentedXml(compact, -1).toUtf8()},
+        {"indented with CR LF line ends", IndentedXml(compact, 4, QStringLiteral("\r\n")).toUtf8()},
+        {"byte order mark", "\xEF\xBB\xBF" + (RunDeclaration + compact).toUtf8()},
+        {"byte order mark, indented", "\xEF\xBB\xBF" + IndentedXml(compact, 1).toUtf8()},
+        {"comments between and inside elements", comments.toUtf8()},
+        {"comments, indented", IndentedXml(comments, 2).toUtf8()},
+        {"CDATA sections alone",
+         rewritten({{"Total &lt;net&gt; &amp; \u20ac", "<![CDATA[Total <net> & \u20ac]]>"},
+                    {"<int>42", "<int><![CDATA[42]]>"},
+                    {"First line\nsecond line", "<![CDATA[First line\nsecond line]]>"}})
+             .toUtf8()},
+        {"CDATA sections next to text",
+         rewritten({{"Total &lt;net&gt; &amp;", "Total <![CDATA[<net>]]> &amp;"},
+                    {"12.5", "<![CDATA[12]]>.<![CDATA[5]]>"},
+                    {"First line\nsecond line", "First line<![CDATA[\n]]>second line"},
+                    {"<int>255", "<int>2<![CDATA[5]]>5"}})
+             .toUtf8()},
+        {"CDATA sections next to text, indented",
+         IndentedXml(rewritten({{"Total &lt;net&gt; &amp;", "Total <![CDATA[<net>]]> &amp;"},
+                                {"<string>two", "<string><![CDATA[t]]>wo"}}),
+                     2)
+             .toUtf8()},
+        {"character references",
+         rewritten({{"Total &lt;net&gt; &amp; \u20ac", "&#84;otal &#x3C;net&#62; &#38; &#x20AC;"},
+                    {"<int>42", "<int>&#52;&#x32;"},
+                    {"First line\n", "First line&#10;"},
+                    {"<int>128", "<int>1&#50;8"}})
+             .toUtf8()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        // Read as it arrives on a channel, and as one text.
+        m_Report.GetReceivedData().Clear();
+        MvXMLDataHandler fed(&m_Report, false, MvScript::SourceClient);
+        EXPECT_TRUE(fed.Feed(c.bytes) && fed.Finish()) << c.what << ": " << fed.GetError().toStdString();
+        ASSERT_NE(Data(), nullptr) << c.what;
+        EXPECT_EQ(Described(*Data()).toStdString(), expected.toStdString()) << c.what;
+        EXPECT_EQ(Parse(QString::fromUtf8(c.bytes)), QString()) << c.what;
+        ASSERT_NE(Data(), nullptr) << c.what;
+        EXPECT_EQ(Described(*Data()).toStdString(), expected.toStdString()) << c.what;
+    }
+}
+
+// Text outside a value's own element changes no value; a value's own text,
+// blanks included, is its value.
+TEST_F(XMLDataHandlerTest, OnlyAValuesOwnTextIsItsValue)
+{
+    const struct
+    {
+        const char* what;
+        QString document;
+        QString expected;
+    } cases[] = {
+        {"text behind a value's end tag", QStringLiteral("<o><MvData><Title><string>kept</string>lost</Title></MvData></o>"),
+         QStringLiteral("string#7=kept")},
+        {"text in a member element before its value",
+         QStringLiteral("<o><MvData><Title>lost<string>kept</string></Title></MvData></o>"),
+         QStringLiteral("string#7=kept")},
+        {"text in a colour between its members",
+         QStringLiteral("<o><MvData><AppColor><MvQColor>9<b><int>255</int></b>9<g><int>1</int></g>9<r><int>2</int>"
+                        "</r>9</MvQColor></AppColor></MvData></o>"),
+         QStringLiteral("colour#5=2,1,255")},
+        {"a value of blanks", QStringLiteral("<o><MvData><Title><string>  </string></Title></MvData></o>"),
+         QStringLiteral("string#7=  ")},
+        {"an empty value", QStringLiteral("<o><MvData><Title>\n <string/>\n</Title></MvData></o>"),
+         QStringLiteral("string#7=")},
+        {"whitespace around a value in its own element is the value's",
+         QStringLiteral("<o><MvData><Title><string> a\n</string></Title></MvData></o>"), QStringLiteral("string#7= a\n")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.document), QString()) << c.what;
+        ASSERT_NE(Data(), nullptr) << c.what;
+        EXPECT_EQ(Described(*Data()).toStdString(), c.expected.toStdString()) << c.what;
+    }
+}
+
+// The pieces a device is read in never cut a value, nor a value that comes
+// in several pieces of text.
+TEST_F(XMLDataHandlerTest, ValueAcrossThePiecesOfADeviceArrivesWhole)
+{
+    const QString value = QString(3000, QLatin1Char('v')) + QStringLiteral("\u20ac") + QString(3000, QLatin1Char('w'));
+    for (const QString& written : {value, value.left(2000) + QStringLiteral("<![CDATA[") + value.mid(2000, 2000)
+                                              + QStringLiteral("]]><!-- c -->") + value.mid(4000)}) {
+        const QByteArray head = "<o><MvData><Pad><string>";
+        const QByteArray middle = "</string></Pad><Title><string>";
+        // The value starts 2500 bytes before the end of the first piece.
+        const QByteArray padding(MvXMLDataHandler::PieceBytes - 2500 - head.size() - middle.size(), 'p');
+        QByteArray document = head + padding + middle + written.toUtf8() + "</string></Title>\n</MvData>\n</o>\n";
+        ASSERT_GT(document.size(), MvXMLDataHandler::PieceBytes);
+        QBuffer buffer(&document);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        m_Report.GetReceivedData().Clear();
+        MvXMLDataHandler handler(&m_Report, false, MvScript::SourceDataFile);
+        EXPECT_TRUE(handler.ParseDevice(buffer)) << handler.GetError().toStdString();
+        ASSERT_NE(Data(), nullptr);
+        ASSERT_EQ(Data()->ChildCount(), 1);
+        EXPECT_EQ(ExactCast<MvString>(Data()->Child(0))->value, value);
     }
 }
 
@@ -267,6 +436,10 @@ TEST_F(XMLDataHandlerTest, ScriptPartsReachTheirChannelUnparsed)
         {"inner element named like the member around the part",
          QStringLiteral("<o><MvData><o><MvScript><o>x</o></MvScript></o></MvData></o>"), MvScript::SourceClient,
          Declaration + QStringLiteral("<o><MvScript><o>x</o></MvScript></o>")},
+        {"indented: the part's own text as it came, none of the text behind it",
+         IndentedXml(QStringLiteral("<o><MvData><s><MvScript><o><string>Hi</string></o></MvScript></s></MvData></o>"), 1),
+         MvScript::SourceClient,
+         Declaration + QStringLiteral("<o><MvScript>\n    <o>\n     <string>Hi</string>\n    </o>\n   </MvScript></o>")},
         {"a script reply goes to the client channel, not the script", hello, MvScript::SourceScriptReply,
          QStringLiteral("   ")},
         {"another source drops the part", hello, MvScript::SourceOther, QStringLiteral("   ")},
@@ -486,6 +659,34 @@ TEST_F(XMLDataHandlerTest, NestingDepthAndDocumentSizeAreBounded)
         QStringLiteral("fatal parsing error: Document longer than 1073741824 bytes.")))
         << big.GetError().toStdString();
     ::munmap(bytes, size);
+}
+
+// A bound text costs many times its characters, so one value has a limit;
+// values side by side each have it, and a long document of short values is
+// no long value.
+TEST_F(XMLDataHandlerTest, ValueLengthIsBounded)
+{
+    const qsizetype limit = MvXMLDataHandler::MaxValueLength;
+    ASSERT_EQ(limit, 16777216);
+    const auto feed = [this](const QByteArray& document) {
+        MvXMLDataHandler handler(&m_Report, false, MvScript::SourceDataFile);
+        for (qsizetype at = 0; at < document.size(); at += MvXMLDataHandler::PieceBytes)
+            if (!handler.Feed(QByteArrayView(document).sliced(at, std::min(MvXMLDataHandler::PieceBytes,
+                                                                             document.size() - at))))
+                break;
+        if (handler.GetError().isEmpty())
+            handler.Finish();
+        return handler.GetError();
+    };
+    const auto value = [](qsizetype length) {
+        return "<Title><string>" + QByteArray(length, 'w') + "</string></Title>";
+    };
+    EXPECT_EQ(feed("<o><MvData>" + value(limit) + "</MvData></o>"), QString());
+    const QString error = feed("<o><MvData>" + value(limit + 1) + "</MvData></o>");
+    EXPECT_TRUE(error.startsWith(QStringLiteral("fatal parsing error: Value longer than 16777216 characters.")))
+        << error.left(200).toStdString();
+    EXPECT_TRUE(error.endsWith(LogValueCutMark + QLatin1Char('\n'))) << "the record quotes a piece of it";
+    EXPECT_EQ(feed("<o><MvData>" + value(limit / 2 + 1) + value(limit / 2 + 1) + "</MvData></o>"), QString());
 }
 
 // The handler keeps what it learnt of an element name for a limited number of

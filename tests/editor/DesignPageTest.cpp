@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <climits>
+#include <functional>
 #include <set>
 
 namespace {
@@ -119,6 +121,54 @@ TEST_F(DesignPageTest, AHugeInitialEditorSizeStaysWithinWhatTheCanvasAddresses)
     EXPECT_GT(view->ContentsSize().height(), 0);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     EXPECT_FALSE(Shot(*view).isNull());
+}
+
+TEST_F(DesignPageTest, PaperValuesNoPaperHasGiveAPageWithinRange)
+{
+    // What damaged files or bound values put into the paper.
+    const struct
+    {
+        const char* what;
+        std::function<void(MvPaper&)> set;
+    } cases[] = {
+        {"tallest sheet", [](MvPaper& p) { p.Size.SizeY.value = INT_MAX; }},
+        {"widest sheet", [](MvPaper& p) { p.Size.SizeX.value = INT_MAX; }},
+        {"negative sheet", [](MvPaper& p) { p.Size.SizeY.value = INT_MIN; }},
+        {"margins both ways", [](MvPaper& p) {
+             p.TopMargin.value = INT_MAX;
+             p.BottomMargin.value = INT_MIN;
+             p.LeftMargin.value = INT_MIN;
+             p.RightMargin.value = INT_MAX;
+         }},
+        {"bands", [](MvPaper& p) {
+             p.HeaderSize.value = INT_MAX;
+             p.FooterSize.value = INT_MAX;
+         }},
+        {"body of a sheet that long", [](MvPaper& p) {
+             p.Size.SizeY.value = INT_MAX;
+             p.TopMargin.value = INT_MIN;
+             p.HeaderSize.value = INT_MIN;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_CurrentPaper = MvPaper();
+        c.set(g_CurrentPaper);
+        g_CurrentExeAttr.InitialEditorSize.value = 3;
+        for (const float zoom : {1.0f, 8.0f}) {
+            auto view = MakeDesignerCanvas(1000, 800);
+            ShowAtZoom(*view, zoom);
+            const QRect page = view->PageGeometry().GetPageRect();
+            EXPECT_LE(page.bottom(), 1 << 27);
+            EXPECT_GE(view->ContentsSize().height(), 0);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+            const QImage shot = Shot(*view);
+            EXPECT_FALSE(shot.isNull());
+            const QString name = QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-'));
+            if (zoom == 1.0f)
+                shot.save(ScreenshotPath(QStringLiteral("design-paper-%1.png").arg(name)));
+        }
+    }
 }
 
 TEST_F(DesignPageTest, TheShadowShowsFromZoomHalfToBelowOneAndAHalf)

@@ -364,3 +364,42 @@ TEST_F(DesignUndoTest, AContainerMovedIntoAnotherBandTakesItsMembers)
     EXPECT_EQ(member->Pos.ToQRect(), QRect(QPoint(2000, 1500), QPoint(3000, 2500)));
     EXPECT_EQ(view->Objects()->BandBegin(BandHeader), view->Objects()->BandEnd(BandHeader));
 }
+
+// Members before and after their container and other objects between them:
+// the move into another band and its undo and redo put each one back where
+// it stood.
+TEST_F(DesignUndoTest, AContainerMovedIntoAnotherBandAndBackKeepsEveryPlace)
+{
+    auto view = MakeDesignerCanvas();
+    auto add = [&](std::unique_ptr<MvRapObject> object, const QString& parent) {
+        MvRapObject* raw = object.get();
+        raw->Localization.value = BandHeader;
+        raw->ComplexParent.value = parent;
+        view->Objects()->AddToBand(std::move(object));
+        return raw;
+    };
+    MvRapObject* x = add(MakeRect(6000, 100, 7000, 900, BandHeader), QString());
+    MvRapObject* m1 = add(MakeRect(1200, 200, 2000, 800, BandHeader), QStringLiteral("Rows"));
+    auto rows = MakeRows(1000, 100, 5000, 1000);
+    MvRapObject* container = add(std::move(rows), QString());
+    MvRapObject* y = add(MakeRect(8000, 100, 9000, 900, BandHeader), QString());
+    MvRapObject* m2 = add(MakeRect(3000, 200, 4000, 800, BandHeader), QStringLiteral("Rows"));
+    MvRapObject* b = Create(*view, MakeRect(1000, 5000, 2000, 6000));
+    const std::vector<MvRapObject*> before{x, m1, container, y, m2, b};
+    ASSERT_EQ(ListOf(*view), before);
+
+    ASSERT_TRUE(view->AddUndoWithData(UndoSwapPosition, UndoFreeObject, container,
+                                      MvGeometryRecord{1000, 2000, 5000, 2900, BandBody}));
+    const std::vector<MvRapObject*> moved{x, y, b, container, m1, m2};
+    EXPECT_EQ(ListOf(*view), moved);
+    EXPECT_EQ(m2->Localization.value, BandBody);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        view->Undo();
+        EXPECT_EQ(ListOf(*view), before);
+        EXPECT_EQ(m1->Localization.value, BandHeader);
+        EXPECT_EQ(m1->ComplexParent.value, QStringLiteral("Rows"));
+        view->Redo();
+        EXPECT_EQ(ListOf(*view), moved);
+    }
+}

@@ -414,22 +414,26 @@ TEST_F(DesktopSession, DesignedSavedExecutedAndPrinted)
     EXPECT_EQ(editorAfter, saved);
     // The viewer's page, at the editor's scale: the customer from the data
     // file where the text is, the rectangle, the page number.
+    // The texts are in the start-up font, the first family's regular style
+    // at its first size: small and thin, a few dozen dark pixels each.
+    const int kInkedText = 40;
+    const int kInkedNumber = 20;
     DesignPage run;
     QImage ran = ShotWhen(viewer, QStringLiteral("16-executed-viewer"), [&](const QImage& s) {
         run = DesignPage::In(s);
         if (std::abs(run.frame.width() - page.frame.width()) > 2)
             return false;
         const QPoint shift = run.frame.topLeft() - page.frame.topLeft();
-        return MvCountPixels(s, textArea.translated(shift), IsDark) > 60
+        return MvCountPixels(s, textArea.translated(shift), IsDark) > kInkedText
                && MvCountPixels(s, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark) > rectangle.width()
-               && MvCountPixels(s, numberArea.translated(shift), IsDark) > 30;
+               && MvCountPixels(s, numberArea.translated(shift), IsDark) > kInkedNumber;
     });
     m_X.Screenshot(QStringLiteral("16-executed-screen"));
     ASSERT_NEAR(run.frame.width(), page.frame.width(), 2);
     const QPoint shift = run.frame.topLeft() - page.frame.topLeft();
-    EXPECT_GT(MvCountPixels(ran, textArea.translated(shift), IsDark), 60);
+    EXPECT_GT(MvCountPixels(ran, textArea.translated(shift), IsDark), kInkedText);
     EXPECT_GT(MvCountPixels(ran, rectangle.translated(shift).adjusted(-2, -2, 2, 2), IsDark), rectangle.width());
-    EXPECT_GT(MvCountPixels(ran, numberArea.translated(shift), IsDark), 30);
+    EXPECT_GT(MvCountPixels(ran, numberArea.translated(shift), IsDark), kInkedNumber);
     // A page as printed: no band lines.
     EXPECT_TRUE(run.lines.empty()) << run.lines.size();
 

@@ -3,10 +3,13 @@
 // script file beside them, the environment file on closing.
 #include "DesignerTestSupport.h"
 #include "EditorWindowSupport.h"
+#include "../app/DialogTestSupport.h"
 
 #include "MvComplex.h"
 #include "MvEnvironmentFile.h"
+#include "MvListView.h"
 #include "MvObjectStream.h"
+#include "MvTestUser.h"
 
 #include <QFileInfo>
 #include <QStatusBar>
@@ -224,6 +227,111 @@ TEST_F(EditorFile, ReportThatCannotBeWrittenKeepsTheChangesAndTheOldFile)
     EXPECT_EQ(View().Objects()->Objects().size(), 1u);
 }
 
+// Saved by a user who may write the report but not its folder, or whose
+// report belongs to another user or has a second name: the report is saved
+// and stays the file it was, with its owner, group, mode and links.
+TEST_F(EditorFile, SavesWhereTheReportLivesAsAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other owners need root here (chown, acting as a test user)";
+    // The test user reads the registry and the log folder on the way.
+    ASSERT_TRUE(QFile::setPermissions(m_Dir.path(), QFile::permissions(m_Dir.path()) | QFile::ReadOther
+                                                        | QFile::ExeOther));
+    const struct
+    {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        gid_t fileGroup;
+        mode_t fileMode;
+        bool secondName;
+        bool quit;      // Quit and Yes instead of Save, the environment file beside the report
+        bool diskFull;  // the write into the file fails
+    } cases[] = {
+        {"Save, a folder the user may not write", 0, 0755, kTestUser, kTestUsersGroup, 0644, false, false, false},
+        {"Save, another user's report shared with a group", kOtherUser, 0775, kOtherUser, kSharedGroup, 0664, false,
+         false, false},
+        {"Save, a report with a second name", kTestUser, 0755, kTestUser, kTestUsersGroup, 0644, true, false, false},
+        {"Quit and Yes, an installation folder the user may not write", 0, 0755, kTestUser, kTestUsersGroup, 0644,
+         false, true, false},
+        {"Save, the disk fills while writing into the report", 0, 0755, kTestUser, kTestUsersGroup, 0644, false,
+         false, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Path(QStringLiteral("folder-%1").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = SmallReport(QStringLiteral("folder-%1/r.mvr").arg(round));
+        const QByteArray old = ReadFile(path);
+        // The installation folder is the report's, with an environment file of the user's.
+        WriteRegistry(folder + QLatin1Char('/'));
+        const QString environment = folder + QStringLiteral("/mvedit.mvi");
+        ASSERT_TRUE(WriteEnvironment());
+        if (c.secondName)
+            ASSERT_TRUE(::link(path.toLocal8Bit().constData(), (folder + QStringLiteral("/second.mvr")).toLocal8Bit())
+                        == 0);
+        if (!MvTestUser::Give(path, c.fileOwner, c.fileGroup, c.fileMode)
+            || !MvTestUser::Give(environment, kTestUser, kTestUsersGroup, 0644)
+            || !MvTestUser::Give(folder, c.folderOwner, c.fileGroup, c.folderMode))
+            GTEST_SKIP() << "cannot give files to test users here";
+        struct stat before{};
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
+        OpenEditor();
+        ASSERT_TRUE(Open(path));
+        DrawRectangle();
+        g_ScriptRect = QRect(QPoint(70, 80), QPoint(769, 579));
+        {
+            MvTestUser user(kTestUser, kTestUsersGroup, {kSharedGroup});
+            if (!user.Active())
+                GTEST_SKIP() << user.Reason().toStdString();
+            if (::faccessat(AT_FDCWD, m_Dir.path().toLocal8Bit().constData(), X_OK, AT_EACCESS) != 0)
+                GTEST_SKIP() << "the test user cannot reach " << m_Dir.path().toStdString();
+            std::unique_ptr<MvFileSizeLimit> limit;
+            if (c.diskFull)
+                limit = std::make_unique<MvFileSizeLimit>(100);
+            if (c.quit) {
+                MvModalAnswer question(MvModalAnswer::Press(QMessageBox::Yes));
+                Press(Qt::Key_Q);
+                EXPECT_TRUE(question.Wait());
+                QApplication::processEvents();
+                EXPECT_FALSE(Window().isVisible());
+            } else {
+                Press(Qt::Key_S);
+            }
+        }
+        struct stat after{};
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        if (c.diskFull) {
+            // Said, the changes kept to be saved again, the old report back in the file.
+            EXPECT_EQ(Window().statusBar()->currentMessage(), QStringLiteral("Could not write to ") + path);
+            EXPECT_TRUE(View().HasUndo());
+            EXPECT_EQ(ReadFile(path), old);
+            View().ClearUndo();
+            continue;
+        }
+        EXPECT_FALSE(Window().statusBar()->currentMessage().startsWith(QStringLiteral("Could not write")));
+        EXPECT_EQ(StoredReport(path).Objects().size(), 2u);
+        if (!c.quit)
+            EXPECT_FALSE(View().HasUndo());
+        if (c.secondName)
+            EXPECT_EQ(ReadFile(folder + QStringLiteral("/second.mvr")), ReadFile(path));
+        if (c.quit) {
+            g_ScriptRect = DefaultScriptRect();
+            ReadEnvironment(nullptr);
+            EXPECT_EQ(g_ScriptRect, QRect(QPoint(70, 80), QPoint(769, 579)));
+            EXPECT_EQ(QFileInfo(environment).ownerId(), kTestUser);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.secondName ? 3 : 2);
+    }
+}
+
 TEST_F(EditorFile, SaveWithoutANameAsksForOne)
 {
     DrawRectangle();
@@ -305,20 +413,55 @@ TEST_F(EditorFile, ClosingAsksToSaveChangesAndThenKeepsTheScriptEditorsPlace)
     }
 }
 
-TEST_F(EditorFile, RefreshReadsTheFileAgainWithoutAQuestion)
+TEST_F(EditorFile, RefreshAsksBeforeDroppingChangesAndReadsAnUnchangedReportAtOnce)
 {
     const QString path = SmallReport(QStringLiteral("r.mvr"));
-    ASSERT_TRUE(Open(path));
-    DrawRectangle();
-    g_Modified = true;
-    ASSERT_EQ(View().Objects()->Objects().size(), 2u);
-    MvModalAnswer question(MvModalAnswer::Press(QMessageBox::Yes), {}, 500);
-    Press(Qt::Key_F5, Qt::NoModifier);
-    EXPECT_FALSE(question.Wait(500));
-    EXPECT_EQ(View().Objects()->Objects().size(), 1u);
-    EXPECT_FALSE(View().HasUndo());
-    EXPECT_EQ(Window().ReportPath(), path);
-    EXPECT_EQ(StoredReport(path).Objects().size(), 1u);
+    const QByteArray stored = ReadFile(path);
+    const QString question = QStringLiteral("Do you want to drop the changes you made and read the report again?");
+    const struct
+    {
+        const char* name;
+        bool drawn;     // a change in the undo history
+        bool modified;  // a change without an undo record (typing, a dialog)
+        std::optional<QMessageBox::StandardButton> answer;
+        bool reloaded;
+    } cases[] = {
+        {"no changes: read at once", false, false, {}, true},
+        {"a drawn rectangle, No: editing goes on", true, false, QMessageBox::No, false},
+        {"a drawn rectangle, Yes: dropped", true, false, QMessageBox::Yes, true},
+        {"a change without undo, No", false, true, QMessageBox::No, false},
+        {"a change without undo, Yes", false, true, QMessageBox::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Modified = false;
+        ASSERT_TRUE(Open(path));
+        if (c.drawn)
+            DrawRectangle();
+        g_Modified = c.modified;
+        const size_t objects = View().Objects()->Objects().size();
+        MvModalAnswer box(MvModalAnswer::Press(c.answer.value_or(QMessageBox::Yes)), {}, c.answer ? 10000 : 500);
+        Press(Qt::Key_F5, Qt::NoModifier);
+        EXPECT_EQ(box.Wait(c.answer ? 10000 : 500), c.answer.has_value());
+        if (c.answer) {
+            EXPECT_EQ(box.Caption(), QStringLiteral("Paginor"));
+            EXPECT_EQ(box.Text(), question);
+        }
+        if (c.reloaded) {
+            EXPECT_EQ(View().Objects()->Objects().size(), 1u);
+            EXPECT_FALSE(View().HasUndo());
+            EXPECT_FALSE(g_Modified);
+        } else {
+            // Nothing dropped: the change is still there and can be undone.
+            EXPECT_EQ(View().Objects()->Objects().size(), objects);
+            EXPECT_EQ(View().HasUndo(), c.drawn);
+            EXPECT_TRUE(g_Modified || c.drawn);
+        }
+        EXPECT_EQ(Window().ReportPath(), path);
+        // The file is read, never written.
+        EXPECT_EQ(ReadFile(path), stored);
+        View().ClearUndo();
+    }
 }
 
 TEST_F(EditorFile, RefusedFileLeavesNoPathToSaveOver)
@@ -334,6 +477,120 @@ TEST_F(EditorFile, RefusedFileLeavesNoPathToSaveOver)
     EXPECT_TRUE(asked.Wait());
     EXPECT_EQ(asked.ClassName(), QStringLiteral("QFileDialog"));
     EXPECT_EQ(ReadFile(Path("wrong.mvr")), "not a report at all");
+}
+
+TEST_F(EditorFile, ObjectInABandThatDoesNotExistRefusesTheReport)
+{
+    // The invoice with its logo in band 16777215: shown nowhere, it and its
+    // picture would be dropped by the next save.
+    const QString path = Path("band.mvr");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PAGINOR_SOURCE_DIR
+                                           "/tests/fuzz-regressions/report_display/invoice-image-in-band-16777215"),
+                            path));
+    const QByteArray original = ReadFile(path);
+    MvModalAnswer refused(MvModalAnswer::Press(QMessageBox::Ok));
+    EXPECT_FALSE(Open(path));
+    EXPECT_TRUE(refused.Answered());
+    EXPECT_EQ(refused.Text(), QStringLiteral("File has incorrect format."));
+    EXPECT_TRUE(View().Objects()->Objects().empty());
+    EXPECT_TRUE(Window().ReportPath().isEmpty());
+    MvModalAnswer asked(MvModalAnswer::Key(Qt::Key_Escape));
+    Press(Qt::Key_S);
+    EXPECT_TRUE(asked.Wait());
+    EXPECT_EQ(ReadFile(path), original);
+
+    // The same file with the logo back in the body opens with every object.
+    QByteArray mended = original;
+    const qsizetype band = mended.indexOf(QByteArray::fromHex("6500ffffff"));
+    ASSERT_GT(band, 0);
+    mended.replace(band, 5, QByteArray::fromHex("6500000002"));
+    ASSERT_TRUE(WriteFile(path, mended));
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(View().Objects()->Objects().size(), StoredReport(kInvoice).Objects().size());
+}
+
+// A report made elsewhere, with CR LF and paragraph separators in its
+// script and descriptions, opened, its dialogs opened and left untouched,
+// a used parameter removed and the removal cancelled, and saved: the same bytes.
+TEST_F(EditorFile, UntouchedDialogsAndCancelledChangesSaveTheSameBytes)
+{
+    MvReportBuilder builder;
+    MvExeAttr& exe = builder.Report().ExeAttr;
+    exe.ScriptBefore.value = QStringLiteral("print 1;\r\nprint 2;\r\n");
+    exe.ReportName.value = QStringLiteral("Made elsewhere");
+    exe.ReportDesc.value = QStringLiteral("First line\r\nsecond\u2029third");
+    const int colour = builder.AddParameter(QStringLiteral("Colour"), QStringLiteral("MvQColor"),
+                                            QStringLiteral("bound to\r\nthe box"));
+    builder.AddParameter(QStringLiteral("Other"), QStringLiteral("string"), QStringLiteral("one\r\ntwo"));
+    builder.AddRect(BandBody, QRect(QPoint(0, 2000), QPoint(6000, 4000)), QColor(255, 0, 0), colour);
+    builder.AddText(BandBody, QRect(QPoint(0, 0), QPoint(8000, 700)), QStringLiteral("Dear customer"),
+                    MakeFont(QStringLiteral("DejaVu Sans"), 12, QString(), QColor(0, 0, 200)));
+    const QString path = Path("elsewhere.mvr");
+    ASSERT_TRUE(builder.Save(path));
+    const QByteArray stored = ReadFile(path);
+    g_FontColor = QColor(10, 20, 30);
+    ASSERT_TRUE(Open(path));
+    Settle();
+
+    // The script editor: Save without a change, then closed.
+    MvModalAnswer script([](QWidget* box) {
+        QTest::mouseClick(box->findChild<QToolButton*>(QStringLiteral("m_pCtrlSave")), Qt::LeftButton);
+        return MvModalAnswer::Key(Qt::Key_Escape)(box);
+    });
+    MenuItem(MenuNamed("&Report"), QStringLiteral("&Edit script"))->trigger();
+    ASSERT_TRUE(script.Wait());
+
+    // The report attributes: the used parameter removed with Yes, then Cancel.
+    auto parameterRow = [](QWidget* box, const char* name) {
+        ShowTab(box->findChild<QTabWidget*>(QStringLiteral("m_pCtrlTab")), QStringLiteral("Parameters"));
+        auto* list = box->findChild<MvListView*>(QStringLiteral("m_pCtrlTableParameters"));
+        QTreeWidgetItem* row = list->findItems(QLatin1String(name), Qt::MatchExactly, 0).value(0);
+        ClickRow(list, row);
+        return std::make_pair(list, list->visualItemRect(row).center());
+    };
+    QString question;
+    MvModalAnswer removal([&](QWidget* box) {
+        const auto [list, at] = parameterRow(box, "Colour");
+        MvModalAnswer yes(MvModalAnswer::Press(QMessageBox::Yes), {box});
+        ChooseFromPopup(list, at, QStringLiteral("Remove parameter"));
+        question = yes.Text();
+        return MvModalAnswer::Press(QStringLiteral("Cancel"))(box);
+    });
+    Press(Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(removal.Wait());
+    EXPECT_EQ(question, QStringLiteral("Parameter is used in some objects.\n Are you sure?"));
+
+    // Again, a parameter edited with OK and the dialog closed with OK, both untouched.
+    bool edited = false;
+    MvModalAnswer attributes([&](QWidget* box) {
+        const auto [list, at] = parameterRow(box, "Other");
+        MvModalAnswer parameter(MvModalAnswer::Press(QStringLiteral("OK")), {box});
+        ChooseFromPopup(list, at, QStringLiteral("Edit parameter"));
+        edited = parameter.Answered();
+        return MvModalAnswer::Press(QStringLiteral("Ok"))(box);
+    });
+    Press(Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(attributes.Wait());
+    EXPECT_TRUE(edited);
+
+    // The text's object dialog, opened on its font colour (the right click
+    // put the text cursor into it) and cancelled.
+    QString shownBlue;
+    MvModalAnswer textDialog([&](QWidget* box) {
+        shownBlue = box->findChild<QLineEdit*>(QStringLiteral("m_pCtrlColorBlue_MvRapObject"))->text();
+        return MvModalAnswer::Press(QStringLiteral("Cancel"))(box);
+    });
+    Window().activateWindow();
+    Settle();
+    PopupAnswer popup(QStringLiteral("Edit attr"));
+    ClickModel(BandBody, QPoint(300, 300), Qt::RightButton);
+    ASSERT_TRUE(MvWaitUntil([&] { return popup.Seen(); }, 5000));
+    ASSERT_TRUE(textDialog.Wait());
+    EXPECT_EQ(shownBlue, QStringLiteral("200"));
+
+    Press(Qt::Key_S);
+    EXPECT_FALSE(g_Modified);
+    EXPECT_EQ(ReadFile(path), stored);
 }
 
 TEST_F(EditorFile, ReportMenuReachesTheScriptEditorTheTestRunAndTheAttributes)

@@ -4,6 +4,8 @@
 #include "EditorWindowSupport.h"
 
 #include <QFontDatabase>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <set>
 #include <vector>
@@ -180,20 +182,27 @@ TEST_F(EditorMenus, ToolbarsTheirControlsAndHowTheyStart)
     EXPECT_FALSE(fontColor->isCheckable());
     EXPECT_EQ(fontColor->icon().availableSizes(), QList<QSize>{QSize(22, 22)});
 
-    // Every family of the system, the first one shown with its styles and sizes.
-    const QStringList families = QFontDatabase::families();
+    // Every family of the system once, the first one shown with its styles
+    // and sizes; which style comes first is the font combos' own test.
+    QStringList shown;
+    for (int i = 0; i < window.m_oFontName->count(); ++i)
+        shown << window.m_oFontName->itemText(i);
+    QStringList families = QFontDatabase::families();
+    for (QString& family : families)
+        family.remove(QRegularExpression(QStringLiteral(" \\[[^\\]]*\\]$")));
+    families.removeDuplicates();
     ASSERT_FALSE(families.isEmpty());
-    ASSERT_EQ(window.m_oFontName->count(), families.size());
-    for (int i = 0; i < families.size(); ++i)
-        EXPECT_EQ(window.m_oFontName->itemText(i), families[i]);
+    EXPECT_EQ(shown, families);
     EXPECT_EQ(window.m_oFontName->currentIndex(), 0);
     EXPECT_EQ(g_FontName, families[0]);
-    const QStringList styles = QFontDatabase::styles(families[0]);
-    ASSERT_EQ(window.m_oFontStyle->count(), styles.size());
-    for (int i = 0; i < styles.size(); ++i)
-        EXPECT_EQ(window.m_oFontStyle->itemText(i), styles[i]);
+    QStringList styles;
+    for (int i = 0; i < window.m_oFontStyle->count(); ++i)
+        styles << window.m_oFontStyle->itemText(i);
+    const QStringList known = QFontDatabase::styles(g_FontName);
+    EXPECT_EQ(QSet<QString>(styles.begin(), styles.end()), QSet<QString>(known.begin(), known.end()));
+    EXPECT_EQ(window.m_oFontStyle->currentIndex(), 0);
     EXPECT_EQ(g_FontStyle, styles.value(0));
-    const QList<int> sizes = QFontDatabase::pointSizes(families[0], g_FontStyle);
+    const QList<int> sizes = QFontDatabase::pointSizes(g_FontName, g_FontStyle);
     ASSERT_EQ(window.m_oFontSize->count(), sizes.size());
     for (int i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(window.m_oFontSize->itemText(i), QString::number(sizes[i]));

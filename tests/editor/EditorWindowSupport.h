@@ -79,11 +79,13 @@ protected:
     }
 
     // A left-button drag between two model points of a band.
-    void DragModel(int band, const QPoint& from, const QPoint& to)
+    void DragModel(int band, const QPoint& from, const QPoint& to) { DragModel(band, from, band, to); }
+    // The same from a point of one band to a point of another.
+    void DragModel(int fromBand, const QPoint& from, int toBand, const QPoint& to)
     {
         QWidget* viewport = View().viewport();
-        const QPoint a = ViewportPoint(band, from);
-        const QPoint b = ViewportPoint(band, to);
+        const QPoint a = ViewportPoint(fromBand, from);
+        const QPoint b = ViewportPoint(toBand, to);
         QTest::mouseMove(viewport, a);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
         for (int step = 1; step <= 4; ++step)

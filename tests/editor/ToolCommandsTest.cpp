@@ -375,18 +375,20 @@ TEST_F(ToolCommands, DirectPointsShowAndHideTheGrid)
 TEST_F(ToolCommands, FontCombosSetTheFontOfNewText)
 {
     MainPaginorWindow& w = Window();
-    const QStringList families = QFontDatabase::families();
     // A family after the first with more than one style.
     int family = -1;
-    for (int i = 1; i < families.size() && family < 0; ++i) {
-        if (QFontDatabase::styles(families[i]).size() > 1 && !QFontDatabase::pointSizes(families[i]).isEmpty())
+    for (int i = 1; i < w.m_oFontName->count() && family < 0; ++i) {
+        const QString name = w.m_oFontName->itemText(i);
+        if (QFontDatabase::styles(name).size() > 1 && !QFontDatabase::pointSizes(name).isEmpty())
             family = i;
     }
     ASSERT_GE(family, 0);
     ChooseItem(w.m_oFontName, family);
-    EXPECT_EQ(g_FontName, families[family]);
-    const QStringList styles = QFontDatabase::styles(g_FontName);
-    ASSERT_EQ(w.m_oFontStyle->count(), styles.size());
+    EXPECT_EQ(g_FontName, w.m_oFontName->itemText(family));
+    QStringList styles;
+    for (int i = 0; i < w.m_oFontStyle->count(); ++i)
+        styles << w.m_oFontStyle->itemText(i);
+    ASSERT_EQ(styles.size(), QFontDatabase::styles(g_FontName).size());
     EXPECT_EQ(g_FontStyle, styles[0]);
     EXPECT_TRUE(View().viewport()->hasFocus());
 
@@ -420,11 +422,17 @@ TEST_F(ToolCommands, FontCombosSetTheFontOfNewText)
     EXPECT_EQ(g_FontStyle, styles[1]);
     EXPECT_EQ(g_FontSize, lastSize);
 
-    // A family without styles leaves no style.
+    // A family the font database does not list keeps the style and size it
+    // was given, shown as they are.
     g_FontName = QStringLiteral("No such family at all");
     w.FillFontStyles();
-    EXPECT_EQ(w.m_oFontStyle->count(), 0);
-    EXPECT_TRUE(g_FontStyle.isEmpty());
+    w.FillFontSizes();
+    EXPECT_EQ(w.m_oFontStyle->count(), 1);
+    EXPECT_EQ(w.m_oFontStyle->currentText(), styles[1]);
+    EXPECT_EQ(g_FontStyle, styles[1]);
+    EXPECT_EQ(w.m_oFontSize->count(), 1);
+    EXPECT_EQ(w.m_oFontSize->currentText(), QString::number(lastSize));
+    EXPECT_EQ(g_FontSize, lastSize);
 }
 
 TEST_F(ToolCommands, ClipboardUndoAndRedoKeys)

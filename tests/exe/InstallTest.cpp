@@ -9,7 +9,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,123 @@ TEST_F(InstallTest, ViewerAnswersThroughThePipe)
     ExpectNoErrorLogged();
 }
 
+namespace {
+
+const QString ReportType = QStringLiteral("application/x-paginor-report");
+
+// The window programs this tree builds, each with its menu entry.
+QStringList WindowPrograms()
+{
+    QStringList programs;
+    for (const char* program : {"mvedit", "mvview"})
+        if (QFileInfo(BuildDir + QStringLiteral("/bin/") + QLatin1String(program)).isExecutable())
+            programs << QLatin1String(program);
+    return programs;
+}
+
+// The lines of a menu entry.
+QStringList EntryLines(const QString& file)
+{
+    return QString::fromUtf8(ReadAll(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Installed into a user's own prefix, the programs are in the desktop's menu
+// with their icon, and reports are known by their name and by their content
+// and open in the designer; the viewer is offered beside it.
+TEST_F(InstallTest, DesktopFindsTheProgramsTheReportTypeAndTheIcon)
+{
+    QStringList missing;
+    for (const char* tool : {"desktop-file-validate", "update-mime-database", "update-desktop-database", "xdg-mime", "gio"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            missing << QLatin1String(tool);
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "missing " << missing.join(QStringLiteral(", ")).toStdString()
+                     << " (scripts/setup installs desktop-file-utils, shared-mime-info, xdg-utils, libglib2.0-bin)";
+
+    // The user's home is the test's, and so are the desktop's folders.
+    const QString home = m_Dir.filePath(QStringLiteral("home"));
+    const QString local = home + QStringLiteral("/.local");
+    ASSERT_NO_FATAL_FAILURE(Install(local));
+    const QString share = local + QStringLiteral("/share");
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), share);
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_Dir.filePath(QStringLiteral("xdg")));
+    // Asked as on GNOME, xdg-mime reads the shared MIME database through gio.
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.remove(QStringLiteral("XDG_MENU_PREFIX"));
+
+    const QStringList programs = WindowPrograms();
+    for (const QString& program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        const QString entry = share + QStringLiteral("/applications/paginor-%1.desktop").arg(program);
+        const ProgramRun valid = Run(QStringLiteral("desktop-file-validate"), {entry}, env);
+        EXPECT_EQ(valid.exitCode, 0) << (valid.out + valid.err).toStdString();
+        EXPECT_EQ(valid.out + valid.err, QByteArray());
+        const QStringList lines = EntryLines(entry);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Exec=%1/bin/%2 %f").arg(local, program))) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("GenericName=Report %1")
+                                       .arg(program == QLatin1String("mvedit") ? QStringLiteral("Designer")
+                                                                               : QStringLiteral("Viewer"))));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Icon=paginor")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("MimeType=%1;").arg(ReportType)));
+    }
+    // The icon the entries name, in the theme every desktop falls back to.
+    for (int size : {48, 256})
+        EXPECT_EQ(QImage(share + QStringLiteral("/icons/hicolor/%1x%1/apps/paginor.png").arg(size)).size(), QSize(size, size));
+    EXPECT_TRUE(ReadAll(share + QStringLiteral("/icons/hicolor/scalable/apps/paginor.svg")).contains("<svg"));
+
+    ASSERT_EQ(Run(QStringLiteral("update-mime-database"), {share + QStringLiteral("/mime")}, env).exitCode, 0);
+    ASSERT_EQ(Run(QStringLiteral("update-desktop-database"), {share + QStringLiteral("/applications")}, env).exitCode, 0);
+    const auto query = [&](const QStringList& arguments) {
+        const ProgramRun run = Run(QStringLiteral("xdg-mime"), QStringList{QStringLiteral("query")} + arguments, env);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QString::fromUtf8(run.out).trimmed().toStdString();
+    };
+    // By its name, and without one by its first four bytes.
+    const QString report = Installed(InvoiceFolder + QStringLiteral("/invoice.mvr"));
+    const QString unnamed = m_Dir.filePath(QStringLiteral("invoice"));
+    ASSERT_TRUE(QFile::copy(report, unnamed));
+    const QString other = m_Dir.filePath(QStringLiteral("notes"));
+    QFile notes(other);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Some notes, no report.\n");
+    notes.close();
+    EXPECT_EQ(query({QStringLiteral("filetype"), report}), ReportType.toStdString());
+    EXPECT_EQ(query({QStringLiteral("filetype"), unnamed}), ReportType.toStdString());
+    EXPECT_NE(query({QStringLiteral("filetype"), other}), ReportType.toStdString());
+    if (programs.isEmpty())
+        return;
+    EXPECT_EQ(query({QStringLiteral("default"), ReportType}),
+              QStringLiteral("paginor-%1.desktop").arg(programs.front()).toStdString());
+    // Every window program is offered for reports.
+    const QString cache = QString::fromUtf8(ReadAll(share + QStringLiteral("/applications/mimeinfo.cache")));
+    for (const QString& program : programs)
+        EXPECT_TRUE(cache.contains(QStringLiteral("paginor-%1.desktop").arg(program))) << cache.toStdString();
+}
+
+// A prefix with blanks and quotes is one argument of the entries' Exec keys.
+TEST_F(InstallTest, MenuEntriesQuoteAPrefixWithBlanks)
+{
+    if (WindowPrograms().isEmpty())
+        GTEST_SKIP() << "this tree builds no window program";
+    const QString prefix = m_Dir.filePath(QStringLiteral("Paginor's \"own\" programs"));
+    ASSERT_NO_FATAL_FAILURE(Install(prefix));
+    for (const QString& program : WindowPrograms()) {
+        const QString entry = prefix + QStringLiteral("/share/applications/paginor-%1.desktop").arg(program);
+        QString quoted = prefix;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\\\\\""));
+        EXPECT_TRUE(EntryLines(entry).contains(QStringLiteral("Exec=\"%1/bin/%2\" %f").arg(quoted, program)))
+            << EntryLines(entry).join('\n').toStdString();
+        if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            EXPECT_EQ(Run(QStringLiteral("desktop-file-validate"), {entry}, Environment()).exitCode, 0);
+    }
+}
+
 TEST_F(InstallTest, StagedInstallNamesTheFinalPrefix)
 {
     const QString stage = m_Dir.filePath(QStringLiteral("stage"));
@@ -304,6 +423,10 @@ TEST_F(InstallTest, StagedInstallNamesTheFinalPrefix)
     const QByteArray invoice = ReadAll(staged + QLatin1Char('/') + InvoiceFolder + QStringLiteral("/invoice.mvr"));
     EXPECT_EQ(invoice.count(Utf16(target + QLatin1Char('/') + InvoiceFolder + QStringLiteral("/logo.png"))), 2);
     EXPECT_FALSE(invoice.contains(Utf16(stage)));
+    for (const QString& program : WindowPrograms())
+        EXPECT_TRUE(EntryLines(staged + QStringLiteral("/share/applications/paginor-%1.desktop").arg(program))
+                        .contains(QStringLiteral("Exec=%1/bin/%2 %f").arg(target, program)))
+            << program.toStdString();
 
     // Moved to its place, the staged tree runs.
     ASSERT_TRUE(QDir().rename(staged, target));

@@ -1,14 +1,18 @@
 // mvexe as a program: its command line, exit codes, standard output and the
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
+#include "MvAddressSpaceLimit.h"
 #include "MvExeAttr.h"
+#include "MvIndentedXml.h"
 #include "MvPdfText.h"
 #include "MvPrivateCups.h"
 #include "MvReportProgramRun.h"
 #include "MvShapes.h"
 #include "MvTerminal.h"
+#include "MvWait.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +148,69 @@ TEST_F(MvExeProgram, PipeModeReportBindsStandardInputAndAnswersThreeSpaces)
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "   ");
     EXPECT_TRUE(MvPdfPageText(Pdf(), 1).contains("Pushed through the pipe"));
+}
+
+// Data documents as XML writers lay them out print what the compact ones
+// print: from the data file, from standard input and as a script's answer.
+TEST_F(MvExeProgram, IndentedDocumentsPrintTheWordsOfCompactOnes)
+{
+    const auto copied = [&](const QString& example, const QString& folder) {
+        const QString to = m_Dir.filePath(folder + "/" + example + ".mvr");
+        EXPECT_TRUE(QDir().mkpath(m_Dir.filePath(folder)));
+        EXPECT_TRUE(QFile::copy(Examples + "/" + example + "/reports/" + example + ".mvr", to));
+        return to;
+    };
+    const auto write = [](const QString& path, const QString& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    // The words of each page and the answer on standard output.
+    const auto printed = [&](const QString& report, const QByteArray& input) {
+        QFile::remove(Pdf());
+        const ProgramRun run = Start({report}, input);
+        EXPECT_EQ(run.exitCode, 0) << report.toStdString();
+        return std::make_pair(MvPdfWords(Pdf()), run.out);
+    };
+
+    // Mode 1: the invoice's data file.
+    const QString invoice = copied("invoice", "file");
+    const QString invoiceData = QString::fromUtf8(ReadAll(Examples + "/invoice/reports/invoice.xml"));
+    const QString dataFile = m_Dir.filePath("file/invoice.xml");
+    write(dataFile, invoiceData);
+    const auto compactFile = printed(invoice, {});
+    ASSERT_GE(compactFile.first.size(), 3u);
+    EXPECT_TRUE(compactFile.first[0].join(' ').contains("Ada Lovelace Engines Ltd."));
+    write(dataFile, IndentedXml(invoiceData, 2));
+    EXPECT_EQ(printed(invoice, {}), compactFile) << "indented data file";
+    write(dataFile, IndentedXml(invoiceData, -1, "\r\n"));
+    EXPECT_EQ(printed(invoice, {}), compactFile) << "data file indented with tabs and CR LF";
+
+    // Mode 0: a document on standard input.
+    const QString pushdemo = copied("pushdemo", "pipe");
+    const QString pushed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData><text><string>Pushed through the pipe"
+                           "</string></text><other><string>not bound</string></other></MvData></o>";
+    const auto compactPipe = printed(pushdemo, pushed.toUtf8());
+    ASSERT_EQ(compactPipe.first.size(), 1u);
+    EXPECT_TRUE(compactPipe.first[0].join(' ').contains("Pushed through the pipe"));
+    EXPECT_EQ(printed(pushdemo, IndentedXml(pushed, 4).toUtf8()), compactPipe) << "indented standard input";
+
+    // A script's answer, beside a colour from standard input.
+    const QString scriptDemo = copied("pushscriptdemo", "script");
+    const QString script = m_Dir.filePath("script/pushscriptdemo.pl");
+    const QString answer = "<o><MvData><ScriptTxt><string>Caption of the script</string></ScriptTxt></MvData></o>";
+    const QByteArray colour = "<o><MvData><AppColor><MvQColor><b><int>255</int></b><g><int>0</int></g><r><int>0</int>"
+                              "</r></MvQColor></AppColor></MvData></o>";
+    const auto answering = [&](const QString& reply) {
+        write(script, "binmode STDIN; binmode STDOUT; local $/; my $in = <STDIN>;\nprint '" + reply + "<;>';\n");
+    };
+    answering(answer);
+    const auto compactAnswer = printed(scriptDemo, colour);
+    ASSERT_EQ(compactAnswer.first.size(), 1u);
+    EXPECT_TRUE(compactAnswer.first[0].join(' ').contains("Caption of the script"));
+    answering(IndentedXml(answer, 2));
+    EXPECT_EQ(printed(scriptDemo, IndentedXml(QString::fromUtf8(colour), 2).toUtf8()), compactAnswer)
+        << "indented script answer";
 }
 
 TEST_F(MvExeProgram, PipeModeReportFromATerminalEndsAtOnce)
@@ -347,6 +417,56 @@ QString OneTextReport(const QString& path, int top)
 
 QString FileText(const QString& path) { return QString::fromUtf8(ReadAll(path)); }
 
+// A report in data-file mode with a script, printing the parameter Title of
+// its data file and Reply of the script's answer.
+void ScriptAndDataReport(const QString& path, const QString& dataFile, const QString& reply)
+{
+    MvReportBuilder builder;
+    MvExeAttr& exe = builder.Report().ExeAttr;
+    exe.FromFile.value = TransferModeFile;
+    exe.DataFile.value = dataFile;
+    exe.Script.value = true;
+    exe.ScriptBefore.value = QStringLiteral("binmode STDIN; local $/; my $in = <STDIN>;\n"
+                                            "print '<o><MvData><Reply><string>%1</string></Reply></MvData></o>';\n")
+                                 .arg(reply);
+    const int title = builder.AddParameter(QStringLiteral("Title"), QStringLiteral("string"));
+    const int answer = builder.AddParameter(QStringLiteral("Reply"), QStringLiteral("string"));
+    builder.AddText(2, QRect(QPoint(0, 100), QPoint(15000, 900)), QStringLiteral("no title"),
+                    MakeFont(QStringLiteral("Helvetica"), 12), title);
+    builder.AddText(2, QRect(QPoint(0, 1000), QPoint(15000, 1800)), QStringLiteral("no reply"),
+                    MakeFont(QStringLiteral("Helvetica"), 12), answer);
+    EXPECT_TRUE(builder.Save(path));
+}
+
+QByteArray TitleData(const QString& title)
+{
+    return "<o><MvData><Title><string>" + title.toUtf8() + "</string></Title></MvData></o>";
+}
+
+// Writes a file by the bytes of its name, which Qt's names cannot hold.
+void WriteBytesNamed(const QByteArray& name, const QByteArray& content)
+{
+    FILE* file = std::fopen(name.constData(), "wb");
+    ASSERT_NE(file, nullptr) << name.constData();
+    std::fwrite(content.constData(), 1, std::size_t(content.size()), file);
+    std::fclose(file);
+}
+
+// The program run on one argument given as bytes: QProcess passes its
+// arguments as UTF-8, so the bytes go through printf and a shell's exec.
+QStringList BytesArgumentCommand(const QString& program, const QByteArray& argument)
+{
+    QString format;
+    for (const char byte : argument) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c >= 0x20 && c < 0x7f && c != '%' && c != '\\' && c != '\'')
+            format += QLatin1Char(byte);
+        else
+            format += QStringLiteral("\\%1").arg(c, 3, 8, QLatin1Char('0'));
+    }
+    return {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%1')\"").arg(format), program};
+}
+
 } // namespace
 
 TEST_F(MvExeProgram, FarFlungBodyFailsTheRunInsteadOfPrintingEmptyPages)
@@ -367,6 +487,119 @@ TEST_F(MvExeProgram, FarFlungBodyFailsTheRunInsteadOfPrintingEmptyPages)
     const ProgramRun near = Start({OneTextReport(m_Dir.filePath("near.mvr"), 50 * 29000)});
     EXPECT_EQ(near.exitCode, 0);
     EXPECT_GE(MvPdfPages(Pdf()), 50);
+}
+
+TEST_F(MvExeProgram, ObjectReachingFarDownFailsTheRunInsteadOfPrintingItsPages)
+{
+    // Its bottom some 96,000 pages down: every page would show a piece of it.
+    MvReportBuilder builder;
+    builder.AddRect(2, QRect(QPoint(1000, 1000), QPoint(15000, 0x7fffffff)), Qt::gray);
+    ASSERT_TRUE(builder.Save(m_Dir.filePath("tall.mvr")));
+    // The invoice with one rectangle's bottom at the end of the range, and
+    // with its top turned from 3000 into 234,884,024 by one byte.
+    const QString invoice = Examples + "/invoice/reports/";
+    for (const QString& name : {"invoice.xml", "logo.png"})
+        ASSERT_TRUE(QFile::copy(invoice + name, m_Dir.filePath(name)));
+    const QString regressions = QStringLiteral(PAGINOR_SOURCE_DIR "/tests/fuzz-regressions/report_execution/");
+    const QString continued = QStringLiteral("More than 1000 pages in a row, from page %1 on, only continue objects "
+                                             "begun on an earlier page: an object reaches too far down, and printing "
+                                             "stopped.");
+    const struct
+    {
+        QString fixture;
+        QString record;
+    } cases[] = {
+        {m_Dir.filePath("tall.mvr"), continued.arg(2)},
+        {regressions + "invoice-rectangle-bottom-at-the-end-of-the-range", continued.arg(3)},
+        // Its top below its bottom: what lies between is no object's.
+        {regressions + "invoice-rectangle-top-far-down",
+         "More than 100 pages in a row, from page 5 on, show no object of the body: its objects lie too far apart, "
+         "and printing stopped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture.toStdString());
+        const QString report = m_Dir.filePath("invoice.mvr");
+        QFile::remove(report);
+        ASSERT_TRUE(QFile::copy(c.fixture, report));
+        QFile::remove(m_Dir.filePath("log/logfile.txt"));
+        QFile::remove(m_Dir.filePath("events.log"));
+        const ProgramRun run = Start({report});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        EXPECT_EQ(QDir(m_Dir.path()).entryList({"*.part"}, QDir::Files), QStringList());
+        const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+        EXPECT_TRUE(record.endsWith(c.record)) << record.toStdString();
+        EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+                  "Paginor error 0x40000002: Too many empty pages. Please check report log file for details.\n");
+    }
+}
+
+TEST_F(MvExeProgram, SignalThatEndsAPrintRemovesItsTemporaryFile)
+{
+    // A FIFO as the target: the whole PDF waits in its temporary file until
+    // a reader opens the FIFO, which none does, so the signal finds it there.
+    const QString fifo = m_Dir.filePath("fifo.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString tmp = m_Dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment env = m_Env;
+    env.insert("PAGINOR_PRINT_TO_PDF", fifo);
+    env.insert("TMPDIR", tmp);
+    const QString report = OneTextReport(m_Dir.filePath("one.mvr"), 100);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(Mvexe, {report});
+        ASSERT_TRUE(process.waitForStarted());
+        const auto parts = [&] { return QDir(tmp).entryList({"paginor-print.*.part"}, QDir::Files); };
+        ASSERT_TRUE(MvWaitUntil(
+            [&] { return parts().size() == 1 && ReadAll(tmp + "/" + parts().first()).trimmed().endsWith("%%EOF"); },
+            30000));
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), signal) << "ends as the signal would";
+        EXPECT_EQ(parts(), QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
+}
+
+TEST_F(MvExeProgram, MemoryThatRunsOutFailsTheRunWithItsRecord)
+{
+    if (!MvAddressSpaceLimitWorks)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+    // A text within the value limit whose words take more than the 512 MiB
+    // the child may map (mvexe itself needs less than 150 MiB).
+    const QByteArray document = MvWordsDocument("text", 12 * 1000 * 1000);
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    MvLimitAddressSpace(process, rlim_t(512) << 20);
+    const QString report = Examples + "/pushdemo/reports/pushdemo.mvr";
+    process.start(Mvexe, {report});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(document);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(Pdf()));
+    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\n\\*{53}\\nReport from: (.+)\\nDuring execution of report: (.+)\\nusing executable: (.+) errors "
+        "occurred: \\n-{53}\\nOut of memory: the report needed more memory than the system gave it, and the run "
+        "stopped\\.$"));
+    const QRegularExpressionMatch match = form.match(record);
+    ASSERT_TRUE(match.hasMatch()) << record.toStdString();
+    // The time as every other record gives it.
+    const QDateTime when = QDateTime::fromString(match.captured(1), Qt::TextDate);
+    EXPECT_TRUE(when.isValid()) << match.captured(1).toStdString();
+    EXPECT_EQ(when.toString(), match.captured(1));
+    EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 300);
+    EXPECT_EQ(match.captured(2), report);
+    EXPECT_EQ(match.captured(3), Mvexe);
+    EXPECT_EQ(FileText(m_Dir.filePath("events.log")),
+              "Paginor error 0x40000002: Out of memory. Please check report log file for details.\n");
 }
 
 TEST_F(MvExeProgram, ReportPathsAreFileNamesAndOnlyRegularFilesAreRead)
@@ -420,11 +653,73 @@ TEST_F(MvExeProgram, ClosedStandardDescriptorsAreNotTakenForTheChannel)
     EXPECT_EQ(runClosed(Examples + "/invoice/reports/invoice.mvr", {0, 1, 2}), 0);
     EXPECT_GE(MvPdfPages(Pdf()), 3);
     QFile::remove(Pdf());
-    // A pipe-mode report reads an empty document from /dev/null and says so.
-    EXPECT_EQ(runClosed(Examples + "/pushdemo/reports/pushdemo.mvr", {0, 1}), 1);
-    const QString record = FileText(m_Dir.filePath("log/logfile.txt"));
-    EXPECT_TRUE(record.contains("Error occurred during reading data from client application using pipe. \n"
-                                "fatal parsing error: Premature end of document."))
-        << record.toStdString();
+    // A pipe-mode report without its standard input or output has no
+    // channel to its starting program, and says so.
+    for (const std::vector<int>& closed : {std::vector<int>{0, 1}, std::vector<int>{0}, std::vector<int>{1},
+                                           std::vector<int>{0, 1, 2}}) {
+        const QString log = m_Dir.filePath("log/logfile.txt");
+        QFile::remove(log);
+        EXPECT_EQ(runClosed(Examples + "/pushdemo/reports/pushdemo.mvr", closed), 1);
+        const QString record = FileText(log);
+        EXPECT_TRUE(record.endsWith("Error occurred during creation of pipe between client and mv... application. \n"
+                                    "ERROR: API    = \nError during retrieving handles for the standard input and "
+                                    "output\n.\n   error code = 9.\n   message    = Bad file descriptor\n"))
+            << closed.size() << " closed, first " << closed.front() << ": " << record.toStdString();
+        EXPECT_EQ(FileText(m_Dir.filePath("events.log")).count("Error occurred during creation of the process."), 1);
+        QFile::remove(m_Dir.filePath("events.log"));
+        EXPECT_FALSE(QFile::exists(Pdf()));
+    }
+}
+
+// Script, data and log paths of a report in a folder whose name is no UTF-8
+// come from the bytes given, not from a decoded name.
+TEST_F(MvExeProgram, ScriptAndDataFileBesideAReportInAFolderThatIsNoUtf8)
+{
+    const QByteArray folder = QFile::encodeName(m_Dir.path()) + "/lat\xe9n";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ScriptAndDataReport(m_Dir.filePath("odd.mvr"), QString(), QStringLiteral("Answer of the script"));
+    ASSERT_EQ(::rename(QFile::encodeName(m_Dir.filePath("odd.mvr")).constData(), (folder + "/odd.mvr").constData()), 0);
+    WriteBytesNamed(folder + "/odd.xml", TitleData(QStringLiteral("Title of the data file")));
+
+    QProcess process;
+    process.setProcessEnvironment(m_Env);
+    process.start(QStringLiteral("/bin/sh"), BytesArgumentCommand(Mvexe, folder + "/odd.mvr"));
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
+    const QString page = MvPdfPageText(Pdf(), 1);
+    EXPECT_TRUE(page.contains("Title of the data file")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Answer of the script")) << page.toStdString();
+    struct stat info{};
+    EXPECT_EQ(::stat((folder + "/odd.pl").constData(), &info), 0) << "the script is written beside the report";
+    for (const char* name : {"/odd.pl", "/odd.xml", "/odd.mvr"})
+        ::unlink((folder + name).constData());
+    ::rmdir(folder.constData());
+}
+
+// A data file name may name a sub-folder of the report's folder; one that
+// leads out of it is refused with a record that says why.
+TEST_F(MvExeProgram, DataFileInASubFolderIsReadAndOneOutsideIsRefused)
+{
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath("reports/sub"));
+    const QString report = m_Dir.filePath("reports/orders.mvr");
+    ScriptAndDataReport(report, QStringLiteral("sub/orders"), QStringLiteral("Script of the sub-folder run"));
+    WriteBytesNamed(QFile::encodeName(m_Dir.filePath("reports/sub/orders.xml")),
+                    TitleData(QStringLiteral("Orders of the sub-folder")));
+    const ProgramRun run = Start({report});
+    EXPECT_EQ(run.exitCode, 0) << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
+    const QString page = MvPdfPageText(Pdf(), 1);
+    EXPECT_TRUE(page.contains("Orders of the sub-folder")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Script of the sub-folder run")) << page.toStdString();
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("log/logfile.txt")));
+    QFile::remove(Pdf());
+
+    WriteBytesNamed(QFile::encodeName(m_Dir.filePath("outside.xml")), TitleData(QStringLiteral("Outside")));
+    ScriptAndDataReport(report, QStringLiteral("sub/../../outside"), QStringLiteral("Never"));
+    EXPECT_EQ(Start({report}).exitCode, 1);
+    EXPECT_TRUE(FileText(m_Dir.filePath("log/logfile.txt"))
+                    .endsWith("Can't open file with data. File =" + m_Dir.filePath("reports/sub/../../outside.xml")
+                              + "\nThe data file's name (DataFile) leads out of the report's folder with \"..\"; only "
+                                "a file inside the report's folder is read."))
+        << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
     EXPECT_FALSE(QFile::exists(Pdf()));
 }

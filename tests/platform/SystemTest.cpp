@@ -7,9 +7,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 TEST(SystemErrorTest, FormatsTheSystemText)
 {
@@ -94,4 +97,50 @@ TEST_F(NamedEventTest, RefusesBadNamesAndClosedUse)
     EXPECT_FALSE(event.Set());
     EXPECT_FALSE(event.Wait(10));
     EXPECT_EQ(errno, EBADF);
+}
+
+// An event's semaphore carries its user's id, so one user's names never
+// stand in another's way; a child opens only what its parent made.
+TEST_F(NamedEventTest, NamesBelongToTheirUserAndOnlyTheMakerCreates)
+{
+    const QByteArray semaphore = MvNamedEvent::SemaphoreName(m_Name);
+    EXPECT_EQ(semaphore, '/' + m_Name.toUtf8() + '.' + QByteArray::number(geteuid()));
+    const QString file = QStringLiteral("/dev/shm/sem.") + QString::fromUtf8(semaphore.mid(1));
+
+    MvNamedEvent child;
+    EXPECT_FALSE(child.OpenExisting(m_Name));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(QFile::exists(file));
+
+    MvNamedEvent parent;
+    ASSERT_TRUE(parent.Create(m_Name));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFileInfo(file).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFileDevice::Permissions());
+    MvNamedEvent second;
+    EXPECT_FALSE(second.Create(m_Name));
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_TRUE(child.OpenExisting(m_Name));
+    EXPECT_TRUE(child.Set());
+    EXPECT_TRUE(parent.Wait(1000));
+
+    // Once removed, a late child finds nothing and makes nothing.
+    MvNamedEvent::Remove(m_Name);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(child.Set());
+    MvNamedEvent late;
+    EXPECT_FALSE(late.OpenExisting(m_Name));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(NamedEventTest, NamesStayWithinTheSystemsLimit)
+{
+    const QString longest(MvNamedEvent::MaxNameBytes, QLatin1Char('n'));
+    MvNamedEvent event;
+    ASSERT_TRUE(event.Create(longest)) << strerror(errno);
+    event.Close();
+    MvNamedEvent::Remove(longest);
+    EXPECT_FALSE(event.Open(longest + QLatin1Char('n')));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_TRUE(MvNamedEvent::SemaphoreName(longest + QLatin1Char('n')).isEmpty());
 }

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     const QByteArray argument = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const QString name = qEnvironmentVariable("PAGINOR_EVENT_NAME", QStringLiteral("MERVAN_Client"));
     MvNamedEvent event;
-    if (!event.Open(name) || !event.Set())
+    // The bridge made the event; the stand-in never makes one.
+    if (!event.OpenExisting(name) || !event.Set())
         return 2;
     if (argument == "quit")
         return 0;
