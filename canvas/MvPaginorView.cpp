@@ -611,5 +611,8 @@ void MvPaginorView::NewPageFrame(MvPageContext* geometry, void* argument)
     painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     painter->setBrush(Qt::white);
     geometry->SetPageOffset(0, off);
+    painter->setClipping(false);
     DrawPageSheet(*painter, page.translated(0, off));
+    // What an object reaching over the page's edge draws stays on its own sheet.
+    painter->setClipRect(page.translated(0, off));
 }

@@ -1,5 +1,6 @@
 #include "MvViewerPagePainter.h"
 
+#include "MvComplex.h"
 #include "MvGuiGlobals.h"
 #include "MvPageContext.h"
 #include "MvPaginorView.h"
@@ -17,6 +18,50 @@ namespace {
 constexpr int kPageGap = 30;
 
 int Trunc(double v) { return int(std::trunc(v)); }
+
+// The texts among a repeating container's members, those of nested ones too.
+template <typename Visit>
+void ForEachMemberText(const MvComplex& container, Visit visit)
+{
+    if (!container.Members())
+        return;
+    for (MvRapObject* member : ObjectPointers(*container.Members())) {
+        if (auto* text = dynamic_cast<MvText*>(member))
+            visit(*text);
+        else if (auto* inner = dynamic_cast<MvComplex*>(member))
+            ForEachMemberText(*inner, visit);
+    }
+}
+
+// What a container's member texts had drawn, kept only when some had begun.
+std::vector<MvTextPlacement> MemberTextsOf(MvRapObject& object)
+{
+    std::vector<MvTextPlacement> texts;
+    auto* container = dynamic_cast<MvComplex*>(&object);
+    if (!container)
+        return texts;
+    bool begun = false;
+    ForEachMemberText(*container, [&](MvText& text) { begun = begun || text.PrintState != PrintStateOpen; });
+    if (!begun)
+        return texts;
+    ForEachMemberText(*container, [&](MvText& text) {
+        texts.push_back({&text, text.PrintState, text.CurHeight.value, text.GetDrawProgress()});
+    });
+    return texts;
+}
+
+void PutBackMemberTexts(MvRapObject& object, const std::vector<MvTextPlacement>& texts)
+{
+    if (!texts.empty()) {
+        for (const MvTextPlacement& t : texts) {
+            t.text->PrintState = t.printState;
+            t.text->CurHeight.value = t.curHeight;
+            t.text->SetDrawProgress(t.progress);
+        }
+    } else if (auto* container = dynamic_cast<MvComplex*>(&object)) {
+        ForEachMemberText(*container, [](MvText& text) { text.ResetDrawProgress(); });
+    }
+}
 
 }  // namespace
 
@@ -77,7 +122,11 @@ void MvViewerPagePainter::DrawReportPages(MvPaginorView& view, QPainter& painter
         painter.setPen(QPen(Qt::black, 0));
         DrawPageSheet(painter, g.GetPageRect());
         view.Objects()->KeepComplexesTogether(&painter, &g);
+        // Each page clips to its own sheet, here the first (later pages as
+        // they start), so that an object over a page end draws on no other.
+        painter.setClipRect(g.GetPageRect());
         Paginate(view, painter);
+        painter.setClipping(false);
         if (!view.Objects()->IsEmpty()) {
             LayoutPageFrame(view);
             m_bLaidOut = true;
@@ -113,8 +162,10 @@ void MvViewerPagePainter::Paginate(MvPaginorView& view, QPainter& painter)
         if (auto* text = dynamic_cast<MvText*>(&object)) {
             placement.isText = true;
             placement.textProgress = text->GetDrawProgress();
+        } else {
+            placement.memberTexts = MemberTextsOf(object);
         }
-        m_oPagePlacements.push_back(placement);
+        m_oPagePlacements.push_back(std::move(placement));
     });
     // Such a report fails as it does in mvexe: a run error ends the program.
     if (objects->StoppedOnEmptyPages())
@@ -147,6 +198,7 @@ void MvViewerPagePainter::DrawPage(int n, MvPaginorView& view, QPainter& painter
     painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
     painter.setBrush(Qt::white);
     DrawPageSheet(painter, g.GetPageRect().translated(0, off));
+    painter.setClipRect(g.GetPageRect().translated(0, off));
 
     const size_t begin = m_PageStarts[size_t(n - 1)];
     const size_t end = size_t(n) < m_PageStarts.size() ? m_PageStarts[size_t(n)] : m_oPagePlacements.size();
@@ -157,7 +209,10 @@ void MvViewerPagePainter::DrawPage(int n, MvPaginorView& view, QPainter& painter
         object->CurHeight.value = placement.curHeight;
         if (placement.isText)
             static_cast<MvText*>(object)->SetDrawProgress(placement.textProgress);
+        else
+            PutBackMemberTexts(*object, placement.memberTexts);
         object->Draw(&painter, objects, &g);
     }
     objects->FinishPage(&painter, &g, n);
+    painter.setClipping(false);
 }

@@ -12,8 +12,19 @@ class MvPageContext;
 class MvRapObject;
 class QPainter;
 
+// How far a text had been drawn.
+struct MvTextPlacement
+{
+    MvText* text = nullptr;  // its container owns it
+    int printState = 0;
+    int curHeight = 0;
+    MvText::DrawProgress progress;
+};
+
 // Where the first paint drew one body object: its page and what it had
 // before it was drawn there, so that a later paint draws the same part again.
+// A repeating container drawn on more than one page keeps the same of its
+// member texts; on its first page they all start afresh.
 struct MvPagePlacement
 {
     MvRapObject* object = nullptr;  // the container owns it
@@ -22,6 +33,7 @@ struct MvPagePlacement
     int curHeight = 0;
     bool isText = false;
     MvText::DrawProgress textProgress;
+    std::vector<MvTextPlacement> memberTexts;
 };
 
 // A white sheet with a black frame and a dark grey shadow.

@@ -705,10 +705,41 @@ void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext
     }
     if (HasReleasedMembers())
         MakeReleasedMembers(painter, container, context);
-    if (m_pMembers)
-        for (MvRapObject* member : ObjectPointers(*m_pMembers))
+    if (m_pMembers) {
+        for (MvRapObject* member : ObjectPointers(*m_pMembers)) {
+            const int bottom = member->Pos.b.value;
             member->Draw(painter, container, context);
+            if (member->Pos.b.value > bottom)
+                FollowMemberGrowth(member, bottom);
+        }
+    }
     PrintState = PrintStateFinished;
+}
+
+bool MvComplex::PushesWhenGrown(const MvRapObject& object)
+{
+    return object.CanMoveMoveableObjects.value || object.GetType() == TypeCodeComplex;
+}
+
+void MvComplex::FollowMemberGrowth(MvRapObject* member, int bottomBefore)
+{
+    // Members drawn on this page count as finished, which moves and sizes
+    // leave alone; the row is laid out once more, so they take part.
+    std::vector<int> states;
+    states.reserve(m_pMembers->size());
+    for (MvRapObject* o : ObjectPointers(*m_pMembers)) {
+        states.push_back(o->PrintState);
+        o->PrintState = PrintStateOpen;
+    }
+    QRect before = member->Pos.ToQRect();
+    before.setBottom(bottomBefore);
+    const int growth = member->Pos.b.value - bottomBefore;
+    const int move[2] = {0, PushesWhenGrown(*member) ? growth : 0};
+    const int grown[2] = {0, growth};
+    MoveMoveableObjects(nullptr, nullptr, move, grown, before, member);
+    auto state = states.begin();
+    for (MvRapObject* o : ObjectPointers(*m_pMembers))
+        o->PrintState = *state++;
 }
 
 bool MvComplex::ReleaseMembers()

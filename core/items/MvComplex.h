@@ -69,6 +69,11 @@ public:
     // Editor: adopts the objects inside it, leaves an enclosing container it left.
     bool UpdateMembers(MvQtRapObjects* container);
 
+    // Whether an object that grows while it is printed pushes the movable
+    // objects below it: a text or shape as its growth in the layout does, a
+    // repeating container always, as its repetitions push each other.
+    static bool PushesWhenGrown(const MvRapObject& object);
+
     // Null until the repeat (or ResetMembers) made the list, and while the
     // members are released.
     MvRapObjectList* Members() const { return m_pMembers.get(); }
@@ -103,6 +108,10 @@ private:
     // of them instead of a read of its own.
     std::shared_ptr<MvRepeatTemplate> ReadRepeatTemplate(MvObjectStream& stream,
                                                          const QByteArray& bytes);
+
+    // A member grew while it was printed: the row makes room for it as the
+    // layout does for a member's growth, the frame growing with it.
+    void FollowMemberGrowth(MvRapObject* member, int bottomBefore);
 
     // Makes released members again, as the layout left them and moved since.
     void MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,

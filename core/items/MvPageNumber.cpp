@@ -32,6 +32,30 @@ const char* const kMarkerXpm[] = {
     "...............",
 };
 
+// The template with the number for its "%i", read as printf reads it: "%%"
+// stands for one "%". Every other "%" stays as written, so no value beyond
+// the number is ever read.
+QString FormatTemplate(const QString& text, int n)
+{
+    const QString number = QString::number(n);
+    QString shown;
+    shown.reserve(text.size() + number.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        if (c == u'%' && next == u'%') {
+            shown += c;
+            ++i;
+        } else if (c == u'%' && next == u'i') {
+            shown += number;
+            ++i;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 const QPixmap& BuiltInMarker()
 {
     static const QPixmap marker = [] {
@@ -115,11 +139,7 @@ bool MvPageNumber::SetPageNumber(int n)
     }
     if (m_Template.isEmpty() || !m_HasTemplateAtom)
         return true;
-    // The template is the designer's text, never a format: only the
-    // placeholder is replaced, whatever else it holds.
-    QString shown = m_Template;
-    shown.replace(kPlaceholder, QString::number(n));
-    m_TemplateAtom->Text.value = shown;
+    m_TemplateAtom->Text.value = FormatTemplate(m_Template, n);
     IsMeasured = false;
     return true;
 }

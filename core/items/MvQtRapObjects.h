@@ -182,6 +182,10 @@ public:
     // Why the last print pass failed; empty after one that succeeded.
     const QString& GetPassError() const { return m_PassError; }
     bool StoppedOnEmptyPages() const { return m_bStoppedOnEmptyPages; }
+    // While PrintPages runs: the space a text leaves unused at a page end is
+    // added to its growth, and what it pushes moves down with it. A replay
+    // of a page drawn before changes no place.
+    bool InPrintPass() const { return m_bInPrintPass; }
     // A report printed once and never drawn again (mvexe): repetitions of
     // its repeating containers hold their members only while they are laid
     // out and drawn. Set before the layout pass.
@@ -215,6 +219,7 @@ private:
     MvRapObjectList::iterator m_BodyStart;
     QString m_PassError;
     bool m_bStoppedOnEmptyPages = false;
+    bool m_bInPrintPass = false;
     bool m_PrintsOnce = false;
 };
 

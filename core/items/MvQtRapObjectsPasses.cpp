@@ -10,6 +10,7 @@
 #include "MvTypeCodes.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
@@ -150,6 +151,8 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
     context->ResetPageWindow();
     if (m_Objects.empty())
         return true;
+    m_bInPrintPass = true;
+    const auto passEnds = qScopeGuard([this] { m_bInPrintPass = false; });
     // Body objects need a body to be cut into pages.
     if (!context->HasBody() && HasVisibleBodyObjects()) {
         m_PassError = QString::fromLatin1(kNoBodyError);
@@ -178,15 +181,23 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
     // far down would otherwise print a page for every body height of it.
     int pagesWithoutStart = 0;
     bool begunBody = false;
-    // An object that moves its own top while it draws gets the tops found again.
+    // An object that moves its own top while it draws gets the tops found
+    // again. One that grew, a text that left the end of the page unused or
+    // a repeating container with such a text, pushes what its growth pushes.
     auto draw = [&](MvRapObject* o) {
         drewBody = true;
         if (beforeDraw)
             beforeDraw(*o, context->GetPageNumber());
         const int top = o->Pos.t.value;
+        const int bottom = o->Pos.b.value;
         o->Draw(painter, this, context);
-        if (o->Pos.t.value != top)
+        if (o->Pos.t.value != top) {
             findLowestTops();
+        } else if (o->Pos.b.value > bottom && MvComplex::PushesWhenGrown(*o)) {
+            QRect before = o->Pos.ToQRect();
+            before.setBottom(bottom);
+            PushObjectsBelow(o->Pos.b.value - bottom, before);
+        }
     };
     size_t first = 0;
 
@@ -235,10 +246,9 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                 if (o->Pos.t.value >= context->GetBodyWindow().top())
                     begunBody = true;
                 draw(o);
-                if (context->BottomOnPage(o->Pos))
-                    o->PrintState = PrintStateFinished;
-                else if (o->PrintState != PrintStateSplit)
-                    o->PrintState = PrintStateOpen;
+                // One that stopped at the page end goes on, wherever its box ends.
+                if (o->PrintState != PrintStateSplit)
+                    o->PrintState = context->BottomOnPage(o->Pos) ? PrintStateFinished : PrintStateOpen;
                 if (m_PrintsOnce && o->PrintState == PrintStateFinished)
                     if (auto* complex = dynamic_cast<MvComplex*>(o))
                         complex->ReleaseMembers();

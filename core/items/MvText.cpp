@@ -577,6 +577,17 @@ bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageC
         return false;
     if (Atoms.empty())
         return true;
+    const long long total = LinesHeight();
+    const int designed = Pos.Height();
+    if (total > designed)
+        growth = int(std::min<long long>(total - designed, INT32_MAX));
+    return true;
+}
+
+long long MvText::LinesHeight()
+{
+    if (Atoms.empty())
+        return 0;
     const int spacing = LineSpacing.value;
     long long sum = 0;
     bool previousHadText = true;
@@ -596,11 +607,7 @@ bool MvText::ComputeGrowth(QPainter* painter, MvQtRapObjects* container, MvPageC
         }
         lastDescent = line.descent;
     }
-    const long long total = sum + lastDescent;
-    const int designed = Pos.Height();
-    if (total > designed)
-        growth = int(std::min<long long>(total - designed, INT32_MAX));
-    return true;
+    return sum + lastDescent;
 }
 
 bool MvText::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPainter* painter)
@@ -633,8 +640,13 @@ bool MvText::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPaint
 
 void MvText::ResetPrintState()
 {
-    MvRapObject::ResetPrintState();
+    ResetDrawProgress();
     IsMeasured = false;
+}
+
+void MvText::ResetDrawProgress()
+{
+    MvRapObject::ResetPrintState();
     m_ResumeAtFirst = true;
     m_DrawnInFull = false;
 }
@@ -664,12 +676,14 @@ void MvText::SetBackgroundBrush(QPainter* painter)
 void MvText::DrawLine(int lineWidth, QPainter* painter, QPoint& pen, MvPageContext* context,
                       MvTxtAtomList::iterator first, MvTxtAtomList::iterator end)
 {
-    const int capacity = Pos.Width();
+    // A line wider than the text starts at its left edge and runs over to
+    // the right, as a left-aligned one does, never into the margin.
+    const int room = std::max(0, Pos.Width() - lineWidth);
     int offset = 0;
     if (Aligin.value == 1)
-        offset = context->ToDeviceX(int((capacity - lineWidth) * 0.5));
+        offset = context->ToDeviceX(int(room * 0.5));
     else if (Aligin.value == 2)
-        offset = context->ToDeviceX(capacity - lineWidth);
+        offset = context->ToDeviceX(room);
     pen.rx() += offset;
     if (first == end)
         return;
@@ -694,63 +708,19 @@ void MvText::DrawLine(int lineWidth, QPainter* painter, QPoint& pen, MvPageConte
     }
 }
 
-void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+MvText::LineWalk MvText::WalkLines(QPainter* painter, MvPageContext* context, const QRect& r,
+                                   MvTxtAtomList::iterator it, bool mayStop, bool atPageTop,
+                                   bool draw)
 {
-    if (!painter || !context)
-        return;
-    const bool paginating = context->GetPrinting() == 1;
-    const bool inBody = Localization.value == BandBody;
-    if (paginating && inBody && m_DrawnInFull
-        && context->GetBodyWindow().top() > m_FinishedWindowTop) {
-        // Its end lies on an earlier page; its box merely reaches this one.
-        PrintState = PrintStateFinished;
-        return;
-    }
-
-    QRect r;
-    context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
-    if (inBody && paginating) {
-        const int offsetY = context->GetPageOffset().y();
-        const int bandTop = context->GetBodyRect().top() + offsetY;
-        const int bandBottom = context->GetBodyRect().bottom() + offsetY;
-        if (PrintState == PrintStateSplit || r.top() < bandTop)
-            r.setTop(bandTop);
-        if (r.bottom() > bandBottom)
-            r.setBottom(bandBottom);
-    }
-    // Printed without a background, the box shows nothing; leaving the pen
-    // alone keeps the printer from writing its state out twice per text.
-    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
-    if (showsBox) {
-        SetFramePen(painter, context);
-        SetBackgroundBrush(painter);
-    }
-    const int w = r.right() - r.left();
-    const int h = r.bottom() - r.top();
-    if (showsBox && w > 0 && h > 0) {
-        // Qt 6 outlines one pixel beyond the rectangle that it fills.
-        const QRect box(r.left(), r.top(), w, h);
-        painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
-    }
-
-    if (!container || container->Fonts().empty())
-        return;
-    CurrentFont = FirstFont(container);
-    ApplyFont(painter, CurrentFont);
-
-    const bool continuing = paginating && PrintState == PrintStateSplit;
-    // At the top of a fresh page a line that does not fit never will: it is
-    // drawn anyway, so that every page takes the text further.
-    bool atPageTop = continuing;
-    const bool mayStop = CanSplitPrint.value;
-    auto it = continuing ? ResumeAtom() : Atoms.begin();
+    LineWalk walk;
+    walk.consumed = CurHeight.value;
     QPoint pen(r.left(), r.top());
-    int consumed = CurHeight.value;
-    auto stop = [&](MvTxtAtomList::iterator at) {
-        SetResumeAtom(at);
-        CurHeight.value = consumed;
-    };
     const int spacing = LineSpacing.value;
+    auto stop = [&](MvTxtAtomList::iterator at) {
+        walk.at = at;
+        walk.stopped = true;
+        return walk;
+    };
 
     while (it != Atoms.end()) {
         pen.setX(r.left());
@@ -761,13 +731,14 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         if (it->IsLineBreak()) {
             advance = it->BoxHeight() + spacing;
             advanceDevice = context->ToDeviceY(advance);
-            if (mayStop && !atPageTop && !FitsOnPage(pen.y() + advanceDevice, *context)) {
-                stop(it);
-                return;
-            }
+            if (mayStop && !atPageTop && !FitsOnPage(pen.y() + advanceDevice, *context))
+                return stop(it);
             atPageTop = false;
             pen.ry() += advanceDevice;
-            consumed += advance;
+            walk.consumed += advance;
+            // Only a line break right after another makes a line of its own.
+            if (it != Atoms.begin() && std::prev(it)->IsLineBreak())
+                walk.laidOut += spacing + it->Ascent + it->Descent;
             lineBreak = it;
             ++it;
             afterBreak = true;
@@ -782,19 +753,20 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
                 baseline = advanceDevice < lineDevice ? pen.y() + lineDevice - advanceDevice : pen.y();
             // The whole line, descenders included, must lie above the footer.
             const int lineBottom = baseline + context->ToDeviceY(line.descent);
-            if (mayStop && !atPageTop && !FitsOnPage(lineBottom, *context)) {
-                stop(it);
-                return;
-            }
+            if (mayStop && !atPageTop && !FitsOnPage(lineBottom, *context))
+                return stop(it);
             atPageTop = false;
             if (!afterBreak)
-                consumed += lineHeight;
+                walk.consumed += lineHeight;
             else if (advanceDevice < lineDevice)
-                consumed += lineHeight - advance;
+                walk.consumed += lineHeight - advance;
+            if (it != Atoms.end())
+                walk.laidOut += lineHeight;
             pen.setY(baseline);
-            DrawLine(line.width, painter, pen, context, it, line.next);
+            if (draw)
+                DrawLine(line.width, painter, pen, context, it, line.next);
         }
-        if (afterBreak) {
+        if (afterBreak && draw) {
             QPoint model;
             int band = 0;
             if (context->DevicePointToModel(pen, model, band)) {
@@ -805,8 +777,109 @@ void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* c
         }
         it = line.next;
     }
+    walk.at = Atoms.end();
+    return walk;
+}
+
+void MvText::GrowAtPageEnd(MvQtRapObjects* container, MvPageContext* context, int laidOut,
+                           bool firstStop)
+{
+    // Only the print pass lays pages out; a replay of its pages moves nothing.
+    if (!container || !container->InPrintPass())
+        return;
+    const QRect& window = context->GetBodyWindow();
+    const long long pageStart = std::max(Pos.t.value, window.top());
+    const long long unused = (long long)window.bottom() + 1 - (pageStart + laidOut);
+    if (firstStop)
+        m_SpareHeight = Pos.Height() - LinesHeight();
+    m_SpareHeight -= unused;
+    if (m_SpareHeight >= 0 || !CanResizeHeight.value)
+        return;
+    const long long growth = std::min<long long>(-m_SpareHeight, INT32_MAX);
+    if (ChangeRectWithinRange(Pos, 0, 0, 0, int(growth)))
+        m_SpareHeight += growth;
+}
+
+void MvText::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext* context)
+{
+    if (!painter || !context)
+        return;
+    const bool paginating = context->GetPrinting() == 1;
+    const bool pageCut = paginating && Localization.value == BandBody;
+
+    QRect r;
+    context->ModelRectToDevice(Pos.ToQRect(), r, Localization.value);
+    const int designedTop = r.top();
+    int bandTop = 0;
+    if (pageCut) {
+        const int offsetY = context->GetPageOffset().y();
+        bandTop = context->GetBodyRect().top() + offsetY;
+        const int bandBottom = context->GetBodyRect().bottom() + offsetY;
+        if (PrintState == PrintStateSplit || r.top() < bandTop)
+            r.setTop(bandTop);
+        if (r.bottom() > bandBottom)
+            r.setBottom(bandBottom);
+    }
+    // Its words ended on an earlier page; its box may still reach this one.
+    const bool wordsDone =
+        pageCut && m_DrawnInFull && context->GetBodyWindow().top() > m_FinishedWindowTop;
+    const bool hasFonts = container && !container->Fonts().empty();
+    const bool continuing = pageCut && PrintState == PrintStateSplit;
+    auto start = continuing ? ResumeAtom() : Atoms.begin();
+
+    bool mayStop = CanSplitPrint.value;
+    if (pageCut && !mayStop && !wordsDone && hasFonts) {
+        // A text that may not split and does not fit on the rest of the page
+        // goes whole to the next one, where it starts at the body's top.
+        const int state = PrintState;
+        const bool fits = !WalkLines(painter, context, r, start, true, continuing, false).stopped;
+        PrintState = state;
+        if (!fits && !continuing && designedTop > bandTop) {
+            PrintState = PrintStateSplit;
+            SetResumeAtom(Atoms.begin());
+            GrowAtPageEnd(container, context, 0, true);
+            return;
+        }
+        // Taller than a whole body: rather than lose lines under the footer
+        // it splits, as a last resort.
+        mayStop = !fits;
+    }
+
+    // Printed without a background, the box shows nothing; leaving the pen
+    // alone keeps the printer from writing its state out twice per text.
+    const bool showsBox = !paginating || !BgdColor.IsTransparent.value;
+    if (showsBox) {
+        SetFramePen(painter, context);
+        SetBackgroundBrush(painter);
+    }
+    const int w = r.right() - r.left();
+    const int h = r.bottom() - r.top();
+    if (showsBox && w > 0 && h > 0) {
+        // Qt 6 outlines one pixel beyond the rectangle that it fills.
+        const QRect box(r.left(), r.top(), w, h);
+        painter->drawRect(paginating ? box : box.adjusted(0, 0, -1, -1));
+    }
+    if (wordsDone) {
+        PrintState = PrintStateFinished;
+        return;
+    }
+
+    if (!hasFonts)
+        return;
+    CurrentFont = FirstFont(container);
+    ApplyFont(painter, CurrentFont);
+
+    // At the top of a fresh page a line that does not fit never will: it is
+    // drawn anyway, so that every page takes the text further.
+    const LineWalk walk = WalkLines(painter, context, r, start, mayStop, continuing, true);
+    if (walk.stopped) {
+        SetResumeAtom(walk.at);
+        CurHeight.value = walk.consumed;
+        GrowAtPageEnd(container, context, walk.laidOut, !continuing);
+        return;
+    }
     PrintState = PrintStateFinished;
-    if (paginating && inBody) {
+    if (pageCut) {
         m_DrawnInFull = true;
         m_FinishedWindowTop = context->GetBodyWindow().top();
     }

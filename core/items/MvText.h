@@ -112,6 +112,9 @@ public:
     };
     DrawProgress GetDrawProgress() const;
     void SetDrawProgress(const DrawProgress& progress);
+    // Back to the start of a pass, measures kept: a replay of a page the
+    // text was first drawn on.
+    void ResetDrawProgress();
 
     MvTxtAtomList Atoms;
     MvInt Aligin;
@@ -130,6 +133,23 @@ protected:
     void SetBackgroundBrush(QPainter* painter);
 
 private:
+    // How far one run of the line loop came.
+    struct LineWalk
+    {
+        MvTxtAtomList::iterator at;  // where it stopped; the end when it did not
+        bool stopped = false;
+        int consumed = 0;  // CurHeight's count
+        int laidOut = 0;   // the lines passed, counted as the growth counts them
+    };
+    // The line loop from the pen at the rectangle's top-left corner. Without
+    // drawing it only finds out whether the lines fit on the page.
+    LineWalk WalkLines(QPainter* painter, MvPageContext* context, const QRect& r,
+                       MvTxtAtomList::iterator it, bool mayStop, bool atPageTop, bool draw);
+    // The height of all lines, as the growth counts it; the text is measured.
+    long long LinesHeight();
+    // The text stopped at the end of the page after lines of that height.
+    void GrowAtPageEnd(MvQtRapObjects* container, MvPageContext* context, int laidOut,
+                       bool firstStop);
     void CopyTextFields(const MvText& other);
     void ApplyFont(QPainter* painter, MvFontAttr* font);
     // Cuts the words of a text (blanks and line breaks already taken off its
@@ -145,4 +165,8 @@ private:
     // that page.
     bool m_DrawnInFull = false;
     int m_FinishedWindowTop = 0;
+    // In a print pass, how much of the box is left below the lines once the
+    // space they leave unused at page ends is added to them; below 0 the
+    // text needs that much more height.
+    long long m_SpareHeight = 0;
 };

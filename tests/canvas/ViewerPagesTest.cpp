@@ -1,5 +1,7 @@
 #include "CanvasTestSupport.h"
 
+#include "MvComplex.h"
+#include "MvObjectStream.h"
 #include "MvPageNumber.h"
 #include "MvScreenDevice.h"
 #include "MvShapes.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -48,6 +51,109 @@ int DifferingPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
     return n;
+}
+
+// The viewport scrolled to just above a page's top.
+QImage ScrollToPage(MvPaginorView& view, int page)
+{
+    const MvPageContext& g = view.PageGeometry();
+    view.verticalScrollBar()->setValue(g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10);
+    return view.viewport()->grab().toImage();
+}
+
+// How many pixels of what the viewport shows of the page differ from the
+// same place in an image of all pages; -1 when it shows none of the page.
+int DifferingFromAllPages(MvPaginorView& view, const QImage& shot, int page, const QImage& all)
+{
+    const MvPageContext& g = view.PageGeometry();
+    const int contentsY = view.ContentsY();
+    const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
+    const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
+    if (visible.isEmpty())
+        return -1;
+    return DifferingPixels(Rgb(shot.copy(visible)), Rgb(all.copy(visible.translated(0, contentsY))));
+}
+
+// The print pass on an image of the viewport's size, with the viewer's frames.
+QImage PrintPassImage(MvPaginorView& view)
+{
+    QImage printed(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    printed.fill(view.viewport()->palette().color(QPalette::Window));
+    {
+        QPainter painter(&printed);
+        view.PageGeometry().SetPageOffset(0, 0);
+        DrawPageSheet(painter, view.PageGeometry().GetPageRect());
+        EXPECT_TRUE(view.Objects()->PrintPages(&painter, &view.PageGeometry()));
+    }
+    return printed;
+}
+
+MvText* LongText(MvQtRapObjects& objects, MvFontAttr* font, const QString& content, int top)
+{
+    auto text = std::make_unique<MvText>();
+    text->Localization.value = BandBody;
+    text->AppendRun(content, font, &objects, -1);
+    text->Pos.SetCoords(1000, top, 17000, top + 500);
+    text->CanResizeHeight.value = true;
+    text->CanMoveMoveableObjects.value = true;
+    MvText* raw = text.get();
+    objects.AddToBand(std::move(text));
+    return raw;
+}
+
+QString Words(const char* stem, int count, const char* separator)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(i);
+    return words.join(QLatin1String(separator));
+}
+
+// A run's report as the viewer holds it once laid out: a long text of lines
+// with a text below it, then a framed row whose text runs over two pages,
+// and a text below the row. Laid out on the canvas's metrics.
+void LongTextsReport(MvPaginorView& view)
+{
+    MvQtRapObjects& objects = *view.Objects();
+    MvFontAttr attr;
+    attr.FontName.value = QStringLiteral("DejaVu Sans");
+    attr.FontSize.value = 10;
+    MvFontAttr* font = &*objects.FindOrAddFont(attr, nullptr);
+    MvScreenDevice device(view);
+    QPainter painter(&device);
+    QBuffer unused;
+    unused.open(QIODevice::ReadOnly);
+    MvObjectStream stream(&unused, &objects, nullptr, &view.PageGeometry());
+
+    LongText(objects, font, Words("line", 120, "\n"), 2000);
+    MvText* afterLines = LongText(objects, font, QStringLiteral("AFTER-LINES"), 2600);
+    ASSERT_TRUE(objects.LayoutObjects(&stream, &painter));
+
+    // The row, as its repeat leaves it.
+    const int top = afterLines->Pos.b.value + 300;
+    auto row = std::make_unique<MvComplex>(QStringLiteral("row"));
+    row->Localization.value = BandBody;
+    row->Pos.SetCoords(1000, top, 17000, top + 1200);
+    row->CanResizeHeight.value = true;
+    row->IsExpanded = true;
+    row->ResetMembers();
+    auto frame = std::make_unique<MvFillRect>();
+    frame->Localization.value = BandBody;
+    frame->Pos.SetCoords(1000, top, 17000, top + 1100);
+    frame->BgdColor = MvColor(QColor(255, 255, 255), true);
+    frame->CanResizeHeight.value = true;
+    row->AddObject(std::move(frame));
+    auto member = std::make_unique<MvText>();
+    member->Localization.value = BandBody;
+    member->AppendRun(Words("word", 1200, " "), font, &objects, -1);
+    member->Pos.SetCoords(1500, top + 200, 16500, top + 1000);
+    member->CanResizeHeight.value = true;
+    row->AddObject(std::move(member));
+    ASSERT_TRUE(row->ApplyMembersLayout(&stream, &painter));
+    const int rowBottom = row->Pos.b.value;
+    objects.AddToBand(std::move(row));
+    LongText(objects, font, QStringLiteral("AFTER-ROW"), rowBottom + 100);
+    ASSERT_TRUE(objects.MeasureObjects(&painter, &view.PageGeometry()));
 }
 
 class ViewerPagesTest : public ::testing::Test
@@ -92,15 +198,7 @@ TEST_F(ViewerPagesTest, InvoiceReplaysWhatItsFirstPaintAndThePrintPassDrew)
             << "page " << page;
 
     // The print pass on an image with the canvas's metrics and the viewer's frames.
-    MvScreenDevice device(*tall->viewport());
-    QImage printed(tall->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    printed.fill(tall->viewport()->palette().color(QPalette::Window));
-    {
-        QPainter painter(&printed);
-        tall->PageGeometry().SetPageOffset(0, 0);
-        DrawPageSheet(painter, tg.GetPageRect());
-        ASSERT_TRUE(tall->Objects()->PrintPages(&painter, &tall->PageGeometry()));
-    }
+    const QImage printed = PrintPassImage(*tall);
     for (int page = 1; page <= count; ++page)
         EXPECT_EQ(DifferingPixels(PageInterior(printed, tg, page), PageInterior(later, tg, page)), 0)
             << "page " << page;
@@ -143,16 +241,8 @@ TEST_F(ViewerPagesTest, EachPageScrolledIntoViewShowsItsOwnPart)
 
     QImage previousFooter;
     for (int page = 1; page <= count; ++page) {
-        const int y = g.GetPageRect().top() + (page - 1) * (g.GetPaperHeight() + 30) - 10;
-        view->verticalScrollBar()->setValue(y);
-        const int contentsY = view->ContentsY();
-        const QImage shot = view->viewport()->grab().toImage();
-        // Only what the viewport shows of the page.
-        const QRect sheet = g.GetPageRect().translated(0, (page - 1) * (g.GetPaperHeight() + 30) - contentsY);
-        const QRect visible = sheet.adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), shot.size()));
-        ASSERT_FALSE(visible.isEmpty());
-        EXPECT_EQ(DifferingPixels(Rgb(shot.copy(visible)), Rgb(all.copy(visible.translated(0, contentsY)))), 0)
-            << "page " << page;
+        const QImage shot = ScrollToPage(*view, page);
+        EXPECT_EQ(DifferingFromAllPages(*view, shot, page, all), 0) << "page " << page;
         if (page <= 2)
             shot.save(ShotPath(QStringLiteral("invoice-page-%1.png").arg(page)));
 
@@ -255,4 +345,47 @@ TEST_F(ViewerPagesTest, ContentsGrowWithThePages)
     view->viewport()->grab();
     ASSERT_EQ(ViewerPages(*view).PageCount(), 3);
     EXPECT_EQ(view->ContentsSize().height(), 3 * g.GetPaperHeight() + 120);
+}
+
+// Texts that continue on later pages, one of them in a repeating container:
+// a later paint replays each page as the first paint and the print pass drew
+// it, every page showing its own part of each text.
+TEST(ViewerPagesReplayTest, TextsOverSeveralPagesReplayAsThePrintPassDrewThem)
+{
+    GlobalsGuard globals;
+    auto tall = MakeViewerCanvas(1000, 6000);
+    tall->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+    MvViewerPagePainter::LayoutPageFrame(*tall);
+    LongTextsReport(*tall);
+    const QImage first = tall->viewport()->grab().toImage();
+    MvViewerPagePainter& pages = ViewerPages(*tall);
+    ASSERT_TRUE(pages.IsLaidOut());
+    const int count = pages.PageCount();
+    ASSERT_GE(count, 4);
+    const MvPageContext& g = tall->PageGeometry();
+    ASSERT_LT(count * (g.GetPaperHeight() + 30), 6000);
+    // The row and its text are drawn on more than one page.
+    std::set<int> rowPages;
+    for (const MvPagePlacement& p : pages.Placements())
+        if (p.object->GetType() == TypeCodeComplex)
+            rowPages.insert(p.page);
+    EXPECT_GE(rowPages.size(), 2u);
+
+    const QImage later = tall->viewport()->grab().toImage();
+    const QImage printed = PrintPassImage(*tall);
+    for (int page = 1; page <= count; ++page) {
+        EXPECT_EQ(DifferingPixels(PageInterior(first, g, page), PageInterior(later, g, page)), 0) << "page " << page;
+        EXPECT_EQ(DifferingPixels(PageInterior(printed, g, page), PageInterior(later, g, page)), 0) << "page " << page;
+    }
+    // Scrolled to one page at a time, last page first, each replays its own part.
+    auto view = MakeViewerCanvas(1000, 900);
+    view->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+    MvViewerPagePainter::LayoutPageFrame(*view);
+    LongTextsReport(*view);
+    view->viewport()->grab();
+    ASSERT_EQ(ViewerPages(*view).PageCount(), count);
+    for (int page = count; page >= 1; --page)
+        EXPECT_EQ(DifferingFromAllPages(*view, ScrollToPage(*view, page), page, later), 0) << "page " << page;
+    for (int page = 3; page <= count; ++page)
+        PageInterior(later, g, page).save(ShotPath(QStringLiteral("long-texts-page-%1.png").arg(page)));
 }

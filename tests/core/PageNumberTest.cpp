@@ -49,9 +49,12 @@ TEST(PageNumberTest, OnlyThePlaceholderOfTheFirstAtomHoldingItIsReplaced)
         {"Page", 3, {"Page"}},
         {"%i of %i", 2, {"2", " of", " %i"}},
         {"p%i.", 12, {"p12."}},
-        // The template is no format: other conversions stay as written and
-        // no value beyond the page number is ever read.
-        {"%s%n%x%5i%i%%i", 7, {"%s%n%x%5i7%7"}},
+        // Read as printf reads it, "%%" is one "%"; other conversions stay
+        // as written and no value beyond the page number is ever read.
+        {"%s%n%x%5i%i%%i", 7, {"%s%n%x%5i7%i"}},
+        {"%i/100%%", 3, {"3/100%"}},
+        {"%%i", 4, {"%i"}},
+        {"%%%i%", 5, {"%5%"}},
     };
     for (const Case& c : cases) {
         PageNumberFixture f(c.text);

@@ -177,6 +177,17 @@ TEST_F(PrintPassesTest, SplitObjectsContinueOnTheNextPages)
     EXPECT_EQ(after->pages, (std::vector<int>{1}));
 }
 
+// An object that stopped at the page end goes on, also when its box, smaller
+// than what it draws, ends on that page.
+TEST_F(PrintPassesTest, SplitObjectGoesOnWhereverItsBoxEnds)
+{
+    TraceObject* text = Add(BandBody, 0, 500, std::vector<int>(12, 1000));
+    EXPECT_TRUE(Print());
+    EXPECT_EQ(text->pages, (std::vector<int>{1, 2}));
+    EXPECT_EQ(text->next, 12u);
+    EXPECT_EQ(text->PrintState, PrintStateFinished);
+}
+
 TEST_F(PrintPassesTest, LineTallerThanTheBodyEndsThePass)
 {
     // The second line can fit on no page: the pass gives it up instead of

@@ -172,8 +172,8 @@ TEST(TextDrawingTest, BodyTextStopsAtThePageEndAndContinues)
     EXPECT_EQ(text.PrintState, PrintStateFinished);
 }
 
-// Where texts never stop: without CanSplitPrint, in the header, or outside
-// pagination. Only a body text that may split asks whether a line fits.
+// Where texts never stop: in the header, or outside pagination. Only a body
+// text that may split asks whether a line fits.
 TEST(TextDrawingTest, TextsThatAreDrawnWhole)
 {
     struct Case
@@ -184,7 +184,6 @@ TEST(TextDrawingTest, TextsThatAreDrawnWhole)
         int printing;
     };
     const Case cases[] = {
-        {"withoutSplit", false, BandBody, 1},
         {"header", true, BandHeader, 1},
         {"footer", true, BandFooter, 1},
         {"designView", true, BandBody, 0},
@@ -200,6 +199,51 @@ TEST(TextDrawingTest, TextsThatAreDrawnWhole)
         text.Draw(&painter, &f.container, &f.page.context);
         EXPECT_EQ(f.page.Take().size(), 7u) << c.name;
         EXPECT_EQ(text.PrintState, PrintStateFinished) << c.name;
+    }
+}
+
+// A text that may not split is drawn whole: on the rest of the page when it
+// fits there, else on the next page from the body's top. Only one taller
+// than a whole body splits, so that none of its lines is lost.
+TEST(TextDrawingTest, TextThatMayNotSplitIsDrawnWhole)
+{
+    struct Case
+    {
+        const char* name;
+        int top;
+        int words;
+        std::vector<std::vector<int>> baselinesPerPage;
+    };
+    // Lines of 500; the body is device rows 1000 to 2999.
+    const Case cases[] = {
+        {"fitsOnTheRestOfThePage", 500, 2, {{2000, 2500}}},
+        {"crossesTheBodyBottom", 1000, 3, {{}, {1500, 2000, 2500}}},
+        {"tallerThanABody", 1000, 7, {{}, {1500, 2000, 2500}, {1500, 2000, 2500}, {1500}}},
+        {"tallerThanABodyFromItsTop", 0, 5, {{1500, 2000, 2500}, {1500, 2000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        QPainter painter(&f.page.device);
+        MvText text;
+        QStringList words;
+        for (int i = 1; i <= c.words; ++i)
+            words << QStringLiteral("w%1").arg(i);
+        FillWords(text, f.font, words);
+        text.Pos.SetCoords(0, c.top, 1000, c.top + 400);
+        text.CanSplitPrint.value = false;
+        QStringList drawn;
+        for (size_t page = 0; page < c.baselinesPerPage.size(); ++page) {
+            if (page > 0)
+                f.page.context.NewPage(&painter, false);
+            ASSERT_NE(text.PrintState, PrintStateFinished) << page;
+            text.Draw(&painter, &f.container, &f.page.context);
+            const std::vector<DrawnText> onPage = f.page.Take();
+            EXPECT_EQ(BaselinesOf(onPage), c.baselinesPerPage[page]) << page;
+            drawn << TextsOf(onPage);
+        }
+        EXPECT_EQ(text.PrintState, PrintStateFinished);
+        EXPECT_EQ(drawn, words);
     }
 }
 
@@ -278,6 +322,16 @@ TEST(TextDrawingTest, FinishedTextIsNotDrawnAgainOnTheNextPage)
     text.Draw(&painter, &f.container, &f.page.context);
     EXPECT_TRUE(f.page.Take().empty());
     EXPECT_EQ(text.PrintState, PrintStateFinished);
+    // Its background box is drawn on every page it reaches, as a filled
+    // rectangle's is: here from the body's top to the box's end at 3000.
+    text.BgdColor = MvColor(QColor(255, 255, 0), false);
+    f.page.device.engine.rects.clear();
+    text.PrintState = PrintStateOpen;
+    text.Draw(&painter, &f.container, &f.page.context);
+    EXPECT_TRUE(f.page.Take().empty());
+    ASSERT_EQ(f.page.device.engine.rects.size(), 1u);
+    EXPECT_EQ(f.page.device.engine.rects.front().rect, QRect(500, 1000, 1000, 1000));
+    EXPECT_EQ(f.page.device.engine.rects.front().brush, Qt::SolidPattern);
 
     // A new pass starts afresh: after the reset the text is drawn again.
     text.ResetPrintState();
@@ -294,15 +348,19 @@ TEST(TextDrawingTest, AlignmentShiftsEachLine)
         const char* name;
         int aligin;
         int x;
+        int wordWidth = 300;
     };
-    // A line of 300 in a text 1001 wide.
-    const Case cases[] = {{"left", 0, 500}, {"centre", 1, 850}, {"right", 2, 1201},
-                          {"justifyDrawsLeft", 3, 500}};
+    // A line of 300 in a text 1001 wide. A word wider than the text starts at
+    // its left edge whatever the alignment, and runs over to the right.
+    const Case cases[] = {{"left", 0, 500},           {"centre", 1, 850},
+                          {"right", 2, 1201},         {"justifyDrawsLeft", 3, 500},
+                          {"wideCentre", 1, 500, 1500}, {"wideRight", 2, 500, 1500},
+                          {"exactlyFullRight", 2, 500, 1001}};
     for (const Case& c : cases) {
         Fixture f;
         MvText text;
         FillWords(text, f.font, {"ab"});
-        text.Atoms.front().Box.setRight(299);
+        text.Atoms.front().Box.setRight(c.wordWidth - 1);
         text.Pos.SetCoords(0, 0, 1001, 400);
         text.Aligin.value = c.aligin;
         QPainter painter(&f.page.device);

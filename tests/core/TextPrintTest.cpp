@@ -1,5 +1,6 @@
 #include "MvObjectStream.h"
 #include "MvPaper.h"
+#include "MvPdfText.h"
 #include "MvText.h"
 #include "ObjectListSupport.h"
 #include "TextSupport.h"
@@ -7,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -98,6 +102,67 @@ struct PdfRun
     MvQtRapObjects container;
     MvFontAttr* font = nullptr;
 };
+
+// Word boxes that cover each other by more than a trace, on one page.
+QStringList Overlaps(const std::vector<MvPdfWord>& words)
+{
+    QStringList found;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+            const QRectF common = words[i].box.intersected(words[j].box);
+            if (common.width() > 0.3 && common.height() > 0.3)
+                found << QString("page %1: %2 and %3").arg(words[i].page).arg(words[i].text, words[j].text);
+        }
+    return found;
+}
+
+QStringList TextsOf(const std::vector<MvPdfWord>& words)
+{
+    QStringList texts;
+    for (const MvPdfWord& w : words)
+        texts << w.text;
+    return texts;
+}
+
+// Where a device row lies on the sheet, in points; device rows count from
+// the paintable area.
+double RowInPoints(const PdfRun& run, int row)
+{
+    return run.printer.pageRect(QPrinter::Point).top() + row * 72.0 / run.printer.resolution();
+}
+
+// Words outside the body band of their page.
+QStringList OutsideTheBody(const PdfRun& run, const std::vector<MvPdfWord>& words)
+{
+    const double headerBottom = RowInPoints(run, run.context.GetHeaderRect().bottom());
+    const double footerTop = RowInPoints(run, run.context.GetFooterRect().top() + 1);
+    QStringList outside;
+    for (const MvPdfWord& w : words)
+        if (w.box.top() < headerBottom || w.box.bottom() > footerTop + 0.5)
+            outside << QString("page %1: %2").arg(w.page).arg(w.text);
+    return outside;
+}
+
+// A long text that grows and pushes the text below it.
+MvText* LongText(PdfRun& run, const QString& content, int top, MvFontAttr* font = nullptr)
+{
+    auto* text = new MvText;
+    text->AppendRun(content, font ? font : run.font, &run.container, -1);
+    text->Pos.SetCoords(0, top, 16000, top + 500);
+    text->CanResizeHeight.value = true;
+    text->CanMoveMoveableObjects.value = true;
+    run.container.AddObject(Owned(text));
+    return text;
+}
+
+MvText* Follower(PdfRun& run, const QString& word, int top)
+{
+    auto* text = new MvText;
+    text->AppendRun(word, run.font, &run.container, -1);
+    text->Pos.SetCoords(0, top, 16000, top + 700);
+    run.container.AddObject(Owned(text));
+    return text;
+}
 
 }  // namespace
 
@@ -204,4 +269,197 @@ TEST(TextPrintTest, LineTallerThanTheBodyIsPrintedAndTheTextFinishes)
     for (const PdfWord& w : WordsOf(run.pdf))
         printed << QString("%1:%2").arg(w.page).arg(w.text);
     EXPECT_EQ(printed, (QStringList{"2:H", "3:after"}));
+}
+
+// A right- or centre-aligned word wider than its text starts at the text's
+// left edge, as a left-aligned one does, and stays on the paper.
+TEST(TextPrintTest, AlignedWordWiderThanItsTextStartsAtItsLeftEdge)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    const QString word = QStringLiteral("Unconventionalities");
+    for (int aligin : {0, 1, 2}) {
+        auto* text = new MvText;
+        text->AppendRun(word, run.font, &run.container, -1);
+        text->Pos.SetCoords(0, 1000 + aligin * 1000, 2000, 1800 + aligin * 1000);  // 20 mm wide
+        text->Aligin.value = aligin;
+        run.container.AddObject(Owned(text));
+    }
+    ASSERT_TRUE(run.Print());
+    const std::vector<MvPdfWord> words = MvPdfWordBoxes(run.pdf);
+    ASSERT_EQ(words.size(), 3u);
+    const double leftMargin = 25 * 72 / 25.4;
+    for (const MvPdfWord& w : words) {
+        EXPECT_EQ(w.text, word);
+        EXPECT_NEAR(w.box.left(), words.front().box.left(), 0.01);
+        EXPECT_GE(w.box.left(), leftMargin - 0.5);
+        EXPECT_GT(w.box.width(), 20 * 72 / 25.4);  // wider than its text indeed
+    }
+}
+
+// Long texts over several pages, each followed by another text: at every
+// start around a page end each word is printed once, in order, inside the
+// body, and no word's box covers another's. A text that continues on the
+// next page ends lower than its designed growth says, by the part of each
+// page end it left unused; the text below it moves down by as much.
+TEST(TextPrintTest, WhatFollowsATextSplitOverPagesIsPrintedBelowItsLastLine)
+{
+    QStringList lines, words, mixed;
+    for (int i = 1; i <= 300; ++i)
+        lines << QString("L%1").arg(i, 3, 10, QChar('0'));
+    for (int i = 1; i <= 2000; ++i)
+        words << QString("w%1").arg(i, 4, 10, QChar('0'));
+    for (int i = 1; i <= 900; ++i)
+        mixed << QString("m%1").arg(i, 3, 10, QChar('0'));
+    struct Case
+    {
+        const char* name;
+        QStringList words;
+        QString separator;
+        int spacing;
+    };
+    const Case cases[] = {
+        {"lines", lines, "\n", 0},
+        {"words", words, " ", 0},
+        {"fontsWithSpacing", mixed, " ", 150},
+    };
+    const int window = 22300;  // the body's height, about
+    for (const Case& c : cases) {
+        // Starts that put the first page end at different places in a line.
+        for (int start : {window - 2500, window - 2230, window - 2011, window - 1777, window - 1502}) {
+            SCOPED_TRACE(QString("%1 from %2").arg(c.name).arg(start).toStdString());
+            PdfRun run;
+            ASSERT_TRUE(run.dir.isValid());
+            MvText* text = nullptr;
+            if (QLatin1String(c.name) == QLatin1String("fontsWithSpacing")) {
+                // Runs in three fonts and sizes, a paragraph now and then.
+                MvFontAttr* fonts[] = {run.font, AddFont(run.container, FontNamed("DejaVu Serif", 15)),
+                                       AddFont(run.container, FontNamed("Liberation Mono", 9, "Bold"))};
+                text = LongText(run, QString(), start);
+                for (int i = 0; i < c.words.size(); i += 30) {
+                    const QString run30 = c.words.mid(i, 30).join(' ');
+                    text->AppendRun((i > 0 ? (i % 150 == 0 ? "\n\n" : " ") : "") + run30, fonts[(i / 30) % 3],
+                                    &run.container, -1);
+                }
+            } else {
+                text = LongText(run, c.words.join(c.separator), start);
+            }
+            text->LineSpacing.value = c.spacing;
+            Follower(run, "AFTER", start + 600);
+
+            ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+            const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
+            EXPECT_EQ(TextsOf(printed), c.words + QStringList{"AFTER"});
+            EXPECT_EQ(Overlaps(printed), QStringList());
+            EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
+            EXPECT_GE(run.Pages(), 2);
+        }
+    }
+}
+
+// The growth at page ends is kept: printing again, as the viewer does after
+// it showed the pages, moves nothing further and prints the same places.
+TEST(TextPrintTest, PrintingAgainMovesNothingFurther)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QString("w%1").arg(i, 4, 10, QChar('0'));
+    MvText* text = LongText(run, words.join(' '), 15000);
+    MvText* after = Follower(run, "AFTER", 15600);
+    ASSERT_TRUE(run.Print());
+    const std::vector<MvPdfWord> first = MvPdfWordBoxes(run.pdf);
+    const MvRect textPos = text->Pos;
+    const MvRect afterPos = after->Pos;
+
+    QPainter painter(&run.printer);
+    ASSERT_TRUE(run.container.PrintPages(&painter, &run.context));
+    painter.end();
+    EXPECT_EQ(text->Pos.ToQRect(), textPos.ToQRect());
+    EXPECT_EQ(after->Pos.ToQRect(), afterPos.ToQRect());
+    const std::vector<MvPdfWord> second = MvPdfWordBoxes(run.pdf);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i].page, first[i].page) << i;
+        EXPECT_EQ(second[i].box, first[i].box) << first[i].text.toStdString();
+    }
+}
+
+// A text that may not split and does not fit on the rest of the page is
+// printed whole on the next one, the text below it following it there; one
+// taller than a whole body starts on a page of its own and splits.
+TEST(TextPrintTest, TextThatMayNotSplitIsPrintedWholeOnTheNextPage)
+{
+    struct Case
+    {
+        const char* name;
+        int lines;
+        std::vector<int> pagesOfLines;
+    };
+    const Case cases[] = {{"crossesTheBodyBottom", 10, {2}}, {"tallerThanABody", 60, {2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfRun run;
+        ASSERT_TRUE(run.dir.isValid());
+        Follower(run, "BEFORE", 1000);
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines << QString("K%1").arg(i, 2, 10, QChar('0'));
+        MvText* whole = LongText(run, lines.join('\n'), 20000);  // the first window ends at 22299
+        whole->CanSplitPrint.value = false;
+        Follower(run, "AFTER", 20600);
+
+        ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+        const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
+        EXPECT_EQ(TextsOf(printed), QStringList{"BEFORE"} + lines + QStringList{"AFTER"});
+        EXPECT_EQ(Overlaps(printed), QStringList());
+        EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
+        std::set<int> pages;
+        for (const MvPdfWord& w : printed)
+            if (w.text.startsWith('K'))
+                pages.insert(w.page);
+        EXPECT_EQ(std::vector<int>(pages.begin(), pages.end()), c.pagesOfLines);
+        // It starts on the first line of its page's body.
+        const double bodyTop = RowInPoints(run, run.context.GetBodyRect().top());
+        for (const MvPdfWord& w : printed) {
+            if (w.text == "K01") {
+                EXPECT_LT(w.box.bottom(), bodyTop + 20);  // a line is about 14 pt
+            }
+        }
+    }
+}
+
+// A text whose words end on one page and whose background box reaches the
+// next one shows its box on both pages.
+TEST(TextPrintTest, BackgroundBoxIsPrintedOnEveryPageItReaches)
+{
+    PdfRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    auto* text = new MvText;
+    text->AppendRun("short content in a tall box", run.font, &run.container, -1);
+    text->Pos.SetCoords(0, 20000, 16000, 24000);  // 200 to 240 mm down the body strip
+    text->BgdColor = MvColor(QColor(255, 255, 0), false);
+    run.container.AddObject(Owned(text));
+    ASSERT_TRUE(run.Print());
+    ASSERT_EQ(run.Pages(), 2);
+
+    // Pages at 25.4 dpi: one pixel is one millimetre; the body starts 37 mm down.
+    auto page = [&](int n) {
+        const QString base = run.dir.filePath(QString("page%1").arg(n));
+        RunTool("pdftoppm", {"-r", "25.4", "-f", QString::number(n), "-l", QString::number(n), "-singlefile",
+                             "-png", run.pdf, base});
+        return QImage(base + ".png");
+    };
+    const QImage first = page(1);
+    const QImage second = page(2);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    const QColor yellow(255, 255, 0);
+    EXPECT_EQ(first.pixelColor(25 + 100, 37 + 215), yellow);
+    // About 17 mm of the box lie on the second page.
+    EXPECT_EQ(second.pixelColor(25 + 100, 37 + 8), yellow);
+    EXPECT_EQ(second.pixelColor(25 + 100, 37 + 25), QColor(Qt::white));
+    EXPECT_EQ(TextsOf(MvPdfWordBoxes(run.pdf)),
+              (QStringList{"short", "content", "in", "a", "tall", "box"}));
 }

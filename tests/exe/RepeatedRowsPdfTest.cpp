@@ -8,7 +8,9 @@
 #include "MvPageNumber.h"
 #include "MvPrintRun.h"
 #include "MvQtRapObjects.h"
+#include "MvPdfText.h"
 #include "MvRaport.h"
+#include "MvShapes.h"
 #include "MvText.h"
 #include "MvValues.h"
 #include "ObjectListSupport.h"
@@ -16,11 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -50,15 +56,34 @@ MvText* Text(MvQtRapObjects& objects, MvFontAttr* font, int band, const QString&
     return text;
 }
 
+// The font of the reports' texts.
+MvFontAttr* TextFont(MvQtRapObjects& objects)
+{
+    MvFontAttr font;
+    font.FontName.value = QStringLiteral("DejaVu Sans");
+    font.FontSize.value = 10;
+    return &*objects.FindOrAddFont(font, nullptr);
+}
+
+QByteArray WrittenReport(MvQtRapObjects& objects)
+{
+    MvRaport report(&objects, QString(), QString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MvObjectStream stream(&buffer, &objects, &report, nullptr);
+    MvFileHeader header;
+    header.Write(*stream.GetDataStream());
+    EXPECT_TRUE(report.Write(stream));
+    return bytes;
+}
+
 // The designed report: a page number in the footer, a container of two
 // bound texts per row in the body, and a closing text below it.
 QByteArray DesignedReport()
 {
     MvQtRapObjects objects;
-    MvFontAttr font;
-    font.FontName.value = QStringLiteral("DejaVu Sans");
-    font.FontSize.value = 10;
-    MvFontAttr* entry = &*objects.FindOrAddFont(font, nullptr);
+    MvFontAttr* entry = TextFont(objects);
 
     auto* pageNumber = new MvPageNumber;
     pageNumber->Localization.value = BandFooter;
@@ -76,16 +101,7 @@ QByteArray DesignedReport()
         objects.AppendObject(Owned(member));
     }
     objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 700, 8000, 1200)));
-
-    MvRaport report(&objects, QString(), QString());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, &objects, &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    EXPECT_TRUE(report.Write(stream));
-    return bytes;
+    return WrittenReport(objects);
 }
 
 QString Numbered(const char* word, int n)
@@ -93,16 +109,16 @@ QString Numbered(const char* word, int n)
     return QLatin1String(word) + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-MvData* Table()
+MvData* RowsOf(const std::vector<std::pair<QString, QString>>& values)
 {
     auto* table = new MvTable;
     table->SetName(QStringLiteral("rows"));
-    for (int i = 1; i <= kRows; ++i) {
+    for (const auto& [label, value] : values) {
         auto* row = new MvDataRow;
-        for (auto [ref, word] : {std::pair{kRowRef, "Row"}, std::pair{kValueRef, "Val"}}) {
-            auto* value = new MvString(Numbered(word, i));
-            value->SetRef(ref);
-            row->AppendChild(value);
+        for (auto [ref, text] : {std::pair{kRowRef, label}, std::pair{kValueRef, value}}) {
+            auto* item = new MvString(text);
+            item->SetRef(ref);
+            row->AppendChild(item);
         }
         bool del = true;
         table->SetMember(row, nullptr, &del);
@@ -112,6 +128,70 @@ MvData* Table()
     return data;
 }
 
+MvData* Table()
+{
+    std::vector<std::pair<QString, QString>> values;
+    for (int i = 1; i <= kRows; ++i)
+        values.push_back({Numbered("Row", i), Numbered("Val", i)});
+    return RowsOf(values);
+}
+
+// Rows framed by a rectangle around a label and a text that grows with its
+// value, each pushing the next; a closing text below them.
+QByteArray FramedRowsReport()
+{
+    MvQtRapObjects objects;
+    MvFontAttr* entry = TextFont(objects);
+
+    auto* rows = new MvComplex(QStringLiteral("rows"));
+    rows->Pos.SetCoords(0, 0, 16000, 1400);
+    rows->CanResizeHeight.value = true;
+    objects.AppendObject(Owned(rows));
+    auto* frame = new MvFillRect;
+    frame->Pos.SetCoords(0, 0, 16000, 1300);
+    frame->BgdColor = MvColor(QColor(255, 255, 255), true);
+    frame->Thickness.value = 30;
+    frame->CanResizeHeight.value = true;
+    MvText* label = Text(objects, entry, BandBody, QStringLiteral("RowN"), kRowRef, 1000, 100, 15500, 600);
+    MvText* value = Text(objects, entry, BandBody, QStringLiteral("Value"), kValueRef, 1000, 700, 15500, 1200);
+    value->CanResizeHeight.value = true;
+    for (MvRapObject* member : std::initializer_list<MvRapObject*>{frame, label, value}) {
+        member->ComplexParent.value = QStringLiteral("rows");
+        objects.AppendObject(Owned(member));
+    }
+    objects.AppendObject(Owned(Text(objects, entry, BandBody, QStringLiteral("EndOfList"), -1, 1000, 1500, 8000, 2000)));
+    return WrittenReport(objects);
+}
+
+// The report read for execution with the data; the print run: set-up, layout
+// on the printer's painter, rows kept together, print pass.
+void PrintReport(QByteArray file, MvData* data, const QString& pdf)
+{
+    MvRaport report{QString(), QString()};
+    report.AttachObjects(std::make_unique<MvQtRapObjects>());
+    report.SetExecuteOnLoad(1);
+    report.GetReceivedData().Add(data);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    MvPageContext context;
+    MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
+    MvFileHeader header;
+    header.Read(*stream.GetDataStream());
+    ASSERT_TRUE(header.IsValid());
+    ASSERT_TRUE(report.ReadBinary(stream));
+    qputenv("PAGINOR_PRINT_TO_PDF", pdf.toLocal8Bit());
+    QPrinter printer(QPrinter::HighResolution);
+    g_Printer = &printer;
+    SetupPrinterAndPage(&printer, report.Paper, 1, 1, &context);
+    QPainter painter(&printer);
+    EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
+    report.GetObjects()->KeepComplexesTogether(&painter, &context);
+    EXPECT_TRUE(report.GetObjects()->PrintPages(&painter, &context));
+    painter.end();
+    g_Printer = nullptr;
+    qunsetenv("PAGINOR_PRINT_TO_PDF");
+}
+
 }  // namespace
 
 TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
@@ -119,34 +199,7 @@ TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("rows.pdf");
-    qputenv("PAGINOR_PRINT_TO_PDF", pdf.toLocal8Bit());
-
-    QByteArray file = DesignedReport();
-    MvRaport report{QString(), QString()};
-    report.AttachObjects(std::make_unique<MvQtRapObjects>());
-    report.SetExecuteOnLoad(1);
-    report.GetReceivedData().Add(Table());
-    {
-        QBuffer buffer(&file);
-        buffer.open(QIODevice::ReadOnly);
-        MvPageContext context;
-        MvObjectStream stream(&buffer, report.GetObjects(), &report, &context);
-        MvFileHeader header;
-        header.Read(*stream.GetDataStream());
-        ASSERT_TRUE(header.IsValid());
-        ASSERT_TRUE(report.ReadBinary(stream));
-
-        // The print run: set-up, layout on the printer's painter, print pass.
-        QPrinter printer(QPrinter::HighResolution);
-        g_Printer = &printer;
-        SetupPrinterAndPage(&printer, report.Paper, 1, 1, &context);
-        QPainter painter(&printer);
-        EXPECT_TRUE(report.LayoutForPrint(stream, &painter));
-        EXPECT_TRUE(report.GetObjects()->PrintPages(&painter, &context));
-        painter.end();
-        g_Printer = nullptr;
-    }
-    qunsetenv("PAGINOR_PRINT_TO_PDF");
+    PrintReport(DesignedReport(), Table(), pdf);
 
     const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(RunTool("pdfinfo", {pdf}));
     ASSERT_TRUE(pages.hasMatch());
@@ -175,4 +228,67 @@ TEST(RepeatedRowsPdfTest, EveryRowOnceInOrderWithPageNumbers)
     }
     EXPECT_EQ(rows, expectedRows);
     EXPECT_EQ(values, expectedValues);
+}
+
+// A row whose text runs over three pages: every word once and in order, no
+// word over another (the next row starts below its last line), and its
+// frame encloses what it drew.
+TEST(RepeatedRowsPdfTest, RowRunningOverThreePagesPushesTheNextRowBelowIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("framed.pdf");
+    constexpr int kLongRowWords = 1100;
+    QStringList expected;
+    std::vector<std::pair<QString, QString>> values;
+    for (int i = 1; i <= 6; ++i) {
+        QStringList words;
+        const int count = i == 4 ? kLongRowWords : 3;
+        for (int w = 1; w <= count; ++w)
+            words << QStringLiteral("r%1w%2").arg(i).arg(w, 4, 10, QLatin1Char('0'));
+        values.push_back({QStringLiteral("Row%1").arg(i), words.join(' ')});
+        expected << values.back().first << words;
+    }
+    expected << QStringLiteral("EndOfList");
+    PrintReport(FramedRowsReport(), RowsOf(values), pdf);
+
+    const std::vector<MvPdfWord> words = MvPdfWordBoxes(pdf);
+    QStringList printed;
+    std::set<int> pagesOfRow4;
+    for (const MvPdfWord& w : words) {
+        printed << w.text;
+        if (w.text.startsWith(QLatin1String("r4w")))
+            pagesOfRow4.insert(w.page);
+    }
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(pagesOfRow4.size(), 3u);
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+            const QRectF common = words[i].box.intersected(words[j].box);
+            EXPECT_FALSE(common.width() > 0.3 && common.height() > 0.3)
+                << words[i].text.toStdString() << " and " << words[j].text.toStdString() << " on page " << words[i].page;
+        }
+
+    // Row 4's frame ends right below its last line: on a column left of the
+    // texts only frame edges are dark (the page at 72 dpi, a pixel a point).
+    const QString lastWord = QStringLiteral("r4w%1").arg(kLongRowWords);
+    const auto last = std::find_if(words.begin(), words.end(), [&](const MvPdfWord& w) { return w.text == lastWord; });
+    const auto next = std::find_if(words.begin(), words.end(), [](const MvPdfWord& w) { return w.text == "Row5"; });
+    ASSERT_NE(last, words.end());
+    ASSERT_NE(next, words.end());
+    ASSERT_LT(last->box.bottom(), (297 - 25 - 12 - 10) * 72 / 25.4) << "the row ends too close to the footer";
+    const QString n = QString::number(last->page);
+    RunTool("pdftoppm", {"-r", "72", "-f", n, "-l", n, "-singlefile", "-png", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    const int column = int(next->box.left() - 5 * 72 / 25.4);  // halfway between the frame's edge and the texts
+    auto darkRows = [&](double from, double to) {
+        int dark = 0;
+        for (int y = int(from); y <= int(to); ++y)
+            dark += qGray(page.pixel(column, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(darkRows(last->box.top(), last->box.bottom()), 0);
+    // The frame is 1 mm below the text's designed end, the row 1 mm below that.
+    EXPECT_GT(darkRows(last->box.bottom(), last->box.bottom() + 8), 0);
 }
