@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -29,6 +30,30 @@ const char kEmptyPagesError[] =
     "too far apart, and printing stopped.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
+
+// The largest of the values added from a given one on: the values that no
+// later one reaches are kept with their places.
+class LargestFrom
+{
+public:
+    void Add(int64_t value)
+    {
+        while (!m_Kept.empty() && m_Kept.back().second <= value)
+            m_Kept.pop_back();
+        m_Kept.emplace_back(m_Added++, value);
+    }
+    // The place must be one of the values added.
+    int64_t From(size_t place) const
+    {
+        return std::lower_bound(m_Kept.begin(), m_Kept.end(), place,
+                                [](const auto& kept, size_t p) { return kept.first < p; })
+            ->second;
+    }
+
+private:
+    std::vector<std::pair<size_t, int64_t>> m_Kept;
+    size_t m_Added = 0;
+};
 
 }  // namespace
 
@@ -172,19 +197,51 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
         if (o->Pos.t.value != top)
             findLowestTops();
     };
+    // The walks step over finished objects at once: each one found finished
+    // links on to the next object, and the links are followed and shortened.
+    // An object waiting for a late page ahead of many others in the list (a
+    // text below a long table) thus does not make every page walk the
+    // finished ones again. Objects never go back from finished.
+    std::vector<size_t> onward(body.size() + 1);
+    std::iota(onward.begin(), onward.end(), size_t(0));
+    auto unfinishedFrom = [&](size_t i) {
+        size_t found = i;
+        for (;;) {
+            while (onward[found] != found)
+                found = onward[found];
+            if (found == body.size() || (*body[found])->PrintState != PrintStateFinished)
+                break;
+            onward[found] = found + 1;
+        }
+        while (i != found) {
+            const size_t next = onward[i];
+            onward[i] = found;
+            i = next;
+        }
+        return found;
+    };
+    // The last of the finished objects from i on, i itself when it is not
+    // finished. The lowest tops only grow along the list: the last one
+    // stepped over ends a walk when any of them would.
+    auto stepOverFinished = [&](size_t i) {
+        const size_t found = unfinishedFrom(i);
+        return found > i ? found - 1 : i;
+    };
     size_t first = 0;
 
     bool ok = true;
     for (;;) {
         bool anotherPage = false;
-        while (first < body.size() && (*body[first])->PrintState == PrintStateFinished)
-            ++first;
+        first = unfinishedFrom(first);
         const int windowBottom = context->GetBodyWindow().bottom();
 
         // Objects split on an earlier page continue at the top of this one.
         // One that makes no progress on a fresh page never will: it is given
         // up, so that the pass ends.
-        for (size_t i = first; i < body.size() && lowestTop[i] < windowBottom; ++i) {
+        for (size_t i = first; i < body.size(); ++i) {
+            i = stepOverFinished(i);
+            if (lowestTop[i] >= windowBottom)
+                break;
             m_Cursor = body[i];
             MvRapObject* o = m_Cursor->get();
             if (o->PrintState != PrintStateSplit)
@@ -205,6 +262,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
 
         // Objects not drawn yet.
         for (size_t i = first; i < body.size(); ++i) {
+            i = stepOverFinished(i);
             if (lowestTop[i] >= windowBottom) {
                 anotherPage = true;
                 break;
@@ -268,6 +326,18 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         QRect rect;
     };
     std::vector<Push> pushes;
+    // What the pushes from any one on have in common, so that an object
+    // below all of their rectangles and across all of them, as most are,
+    // takes their sum without a walk over every page's push.
+    std::vector<int64_t> distanceBefore(1, 0);
+    LargestFrom lowestBottom, rightmostLeft, leftmostRightNegated;
+    auto record = [&](int distance, const QRect& rect) {
+        pushes.push_back({distance, rect});
+        distanceBefore.push_back(distanceBefore.back() + distance);
+        lowestBottom.Add(rect.bottom());
+        rightmostLeft.Add(rect.left());
+        leftmostRightNegated.Add(-int64_t(rect.right()));
+    };
     std::vector<MvRapObjectList::iterator> body;
     for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
         body.push_back(it);
@@ -283,11 +353,18 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
             const int64_t top = o->Pos.t.value;
             const int left = o->Pos.l.value;
             const int right = o->Pos.r.value;
+            if (from == pushes.size())
+                return;
             int64_t total = 0;
-            for (size_t k = from; k < pushes.size(); ++k) {
-                const QRect& rect = pushes[k].rect;
-                if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
-                    total += pushes[k].distance;
+            if (top >= lowestBottom.From(from) && rightmostLeft.From(from) < right
+                && left < -leftmostRightNegated.From(from)) {
+                total = distanceBefore.back() - distanceBefore[from];
+            } else {
+                for (size_t k = from; k < pushes.size(); ++k) {
+                    const QRect& rect = pushes[k].rect;
+                    if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
+                        total += pushes[k].distance;
+                }
             }
             if (total == 0)
                 return;
@@ -347,7 +424,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                     const int d = int(distance);
                     o->MoveBy(0, d, true);
                     o->PrintState = PrintStateFinished;
-                    pushes.push_back({d, before});
+                    record(d, before);
                 } else {
                     o->PrintState = PrintStateFinished;
                 }
