@@ -454,9 +454,14 @@ bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
 {
     if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
         return false;
-    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->HasReleasedMembers())
+    // Asked for every member of every repetition: the type code spares the
+    // cast for all that are no container.
+    if (o.GetType() != TypeCodeComplex)
+        return true;
+    const auto* complex = dynamic_cast<const MvComplex*>(&o);
+    if (complex && complex->HasReleasedMembers())
         return complex->ReleasedMembersMoveWithinRange(down);
-    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
+    if (complex && complex->Members())
         for (const auto& member : *complex->Members())
             if (!MovesWithinRange(*member, down))
                 return false;
