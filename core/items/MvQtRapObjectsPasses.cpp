@@ -55,6 +55,54 @@ private:
     size_t m_Added = 0;
 };
 
+// Values by place, with the first place from a given one whose value is at
+// most a limit: a tree of the least value of each half, quarter and so on.
+class LeastByPlace
+{
+public:
+    template <typename ValueAt>
+    LeastByPlace(size_t count, ValueAt valueAt) : m_Count(count)
+    {
+        while (m_Leaves < count)
+            m_Leaves *= 2;
+        m_Least.assign(2 * m_Leaves, INT64_MAX);
+        for (size_t i = 0; i < count; ++i)
+            m_Least[m_Leaves + i] = valueAt(i);
+        for (size_t node = m_Leaves; node-- > 1;)
+            m_Least[node] = std::min(m_Least[2 * node], m_Least[2 * node + 1]);
+    }
+    void Set(size_t place, int64_t value)
+    {
+        size_t node = m_Leaves + place;
+        m_Least[node] = value;
+        for (node /= 2; node >= 1; node /= 2)
+            m_Least[node] = std::min(m_Least[2 * node], m_Least[2 * node + 1]);
+    }
+    int64_t Least() const { return m_Least[1]; }
+    // The count of places when there is none.
+    size_t FirstAtMost(size_t from, int64_t limit) const
+    {
+        const size_t found = Find(1, 0, m_Leaves, from, limit);
+        return std::min(found, m_Count);
+    }
+
+private:
+    size_t Find(size_t node, size_t begin, size_t end, size_t from, int64_t limit) const
+    {
+        if (end <= from || m_Least[node] > limit)
+            return SIZE_MAX;
+        if (end - begin == 1)
+            return begin;
+        const size_t middle = begin + (end - begin) / 2;
+        const size_t left = Find(2 * node, begin, middle, from, limit);
+        return left != SIZE_MAX ? left : Find(2 * node + 1, middle, end, from, limit);
+    }
+
+    size_t m_Count;
+    size_t m_Leaves = 1;
+    std::vector<int64_t> m_Least;
+};
+
 }  // namespace
 
 void MvQtRapObjects::ResetPrintState()
@@ -377,39 +425,27 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
             if (IsPushedBelow(*o, pushes[k].rect))
                 o->MoveBy(0, pushes[k].distance, true);
     };
-    // From each object on, the lowest edge of a visible repeating container as
-    // the pass began. Pushes only move down, so a container whose edges lie
-    // below a window's bottom now lies there still: the walk ends there.
+    // The lowest edge of each open visible repeating container where it was
+    // last seen. Pushes only move down, so one whose edges lie below a
+    // window's bottom lies there still: a walk goes only to containers seen
+    // at or above the window's bottom, and the others wait, however many
+    // pages they have been pushed down since.
     constexpr int64_t kNone = INT64_MAX;
-    std::vector<int64_t> lowest(body.size() + 1, kNone);
-    for (size_t i = body.size(); i-- > 0;) {
-        const MvRapObject* o = body[i]->get();
-        lowest[i] = lowest[i + 1];
-        if (o->IsVisible.value && o->GetType() == TypeCodeComplex)
-            lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
-    }
     auto isOpenComplex = [](const MvRapObject* o) {
         return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == TypeCodeComplex;
     };
-    size_t first = 0;
+    auto lowestEdge = [&](const MvRapObject* o) {
+        return isOpenComplex(o) ? std::min<int64_t>(o->Pos.t.value, o->Pos.b.value) : kNone;
+    };
+    LeastByPlace seen(body.size(), [&](size_t i) { return lowestEdge(body[i]->get()); });
 
     for (;;) {
-        bool anotherPage = false;
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
-        while (first < body.size() && !isOpenComplex(body[first]->get()))
-            ++first;
-        for (size_t i = first; i < body.size(); ++i) {
-            if (lowest[i] > window.bottom()) {
-                // Containers wait below this window.
-                if (lowest[i] != kNone)
-                    anotherPage = true;
-                break;
-            }
+        for (size_t i = seen.FirstAtMost(0, window.bottom()); i < body.size();
+             i = seen.FirstAtMost(i + 1, window.bottom())) {
             m_Cursor = body[i];
             MvRapObject* o = m_Cursor->get();
-            if (!isOpenComplex(o))
-                continue;
             catchUp(i);
             const int top = o->Pos.t.value;
             const int bottom = o->Pos.b.value;
@@ -432,10 +468,10 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                 // Above every window still to come: nothing left to keep together.
                 o->PrintState = PrintStateFinished;
             }
-            if (o->PrintState != PrintStateFinished)
-                anotherPage = true;
+            seen.Set(i, lowestEdge(o));
         }
-        if (!anotherPage || !AdvancePage(painter, context, false))
+        // Containers still open wait for a later page.
+        if (seen.Least() == kNone || !AdvancePage(painter, context, false))
             break;
     }
     for (size_t i = 0; i < body.size(); ++i)
