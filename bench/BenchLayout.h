@@ -58,8 +58,8 @@ namespace BenchValues {
 inline constexpr int Columns = 6;
 inline const char* const ColumnNames[Columns] = {"Invoice", "Customer", "Address", "Date", "Amount", "State"};
 // Left edges and widths in model units; the body is 19,000 wide.
-inline constexpr int ColumnLeft[Columns] = {0, 1600, 5100, 10200, 13700, 16300};
-inline constexpr int ColumnWidth[Columns] = {1500, 3400, 5000, 3400, 2500, 2700};
+inline constexpr int ColumnLeft[Columns] = {0, 2100, 5600, 10400, 13900, 16500};
+inline constexpr int ColumnWidth[Columns] = {2000, 3400, 4700, 3400, 2500, 2500};
 // 0 left, 1 centre, 2 right.
 inline constexpr int ColumnAlign[Columns] = {2, 0, 0, 1, 2, 1};
 inline constexpr int GrowingColumn = 2;
@@ -72,7 +72,7 @@ inline QString CellText(int row, int column)
                                        "Goedel", "Kowalski", "Bohr", "Curie", "Pascal", "Lamarr"};
     static const char* const street[] = {"Elm Road", "Baker Street", "Old Mill Lane", "High Street",
                                          "Queen Victoria Avenue", "Station Road"};
-    static const char* const city[] = {"London", "Cambridge", "Bristol", "York", "Bath", "Newcastle upon Tyne"};
+    static const char* const city[] = {"London", "Cambridge", "Bristol", "York"};
     static const char* const month[] = {"January", "February", "March", "April", "May", "June", "July",
                                         "August", "September", "October", "November", "December"};
     static const char* const state[] = {"paid", "open", "due in 30 days", "reminder sent",
@@ -92,8 +92,8 @@ inline QString CellText(int row, int column)
         switch (pick(17, 3)) {
         case 0: return QStringLiteral("%1 %2").arg(1 + pick(4, 120)).arg(QLatin1String(street[pick(11, 6)]));
         case 1: return QStringLiteral("%1 %2, %3").arg(1 + pick(4, 120)).arg(QLatin1String(street[pick(11, 6)]), QLatin1String(city[pick(20, 4)]));
-        // Two lines: the longest streets and cities.
-        default: return QStringLiteral("Flat %1, %2 %3, %4").arg(1 + pick(7, 30)).arg(1 + pick(4, 120)).arg(QLatin1String(street[4 + pick(11, 2)]), QLatin1String(city[5]));
+        // Two lines: the longest streets.
+        default: return QStringLiteral("Flat %1, %2 %3, %4").arg(1 + pick(7, 30)).arg(1 + pick(4, 120)).arg(QLatin1String(street[4 + pick(11, 2)]), QLatin1String(city[pick(20, 4)]));
         }
     case 3: return QStringLiteral("%1 %2 %3").arg(1 + pick(6, 28)).arg(QLatin1String(month[pick(12, 12)])).arg(2020 + pick(16, 6));
     case 4: {

@@ -144,9 +144,12 @@ int main(int argc, char** argv)
         for (int column = 0; column < BenchValues::Columns; ++column) {
             CutWords(BenchValues::CellText(index, column), metrics, context, known, words[column]);
             FillLines(words[column], BenchValues::ColumnWidth[column], lines[column]);
-            // Only the growing text may take more lines than its box holds.
-            if (lines[column].size() > 1 && column != BenchValues::GrowingColumn)
+            // Only the growing text may take more lines than its box holds,
+            // two, and every line fits its box.
+            if (lines[column].size() > (column == BenchValues::GrowingColumn ? 2u : 1u))
                 wrongLayout = true;
+            for (const Line& line : lines[column])
+                wrongLayout = wrongLayout || line.width > BenchValues::ColumnWidth[column];
         }
         const int grown = int(lines[BenchValues::GrowingColumn].size()) * (ascent + descent) + descent;
         return RowHeight + std::max(0, grown - TextHeight);
@@ -207,7 +210,7 @@ int main(int argc, char** argv)
     }
     painter.end();
     if (wrongLayout) {
-        std::fputs("paginor_floor: a value of a text that does not grow takes two lines\n", stderr);
+        std::fputs("paginor_floor: a value does not fit the box of its text\n", stderr);
         return 1;
     }
     std::printf("%d\n", context.GetPageNumber());
