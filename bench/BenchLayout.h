@@ -80,7 +80,8 @@ inline QString CellText(int row, int column)
     const unsigned mixed = unsigned(row) * 2654435761u;
     auto pick = [mixed](int shift, int count) { return int((mixed >> shift) % unsigned(count)); };
     switch (column) {
-    case 0: return QStringLiteral("INV-%1").arg(row + 1, 6, 10, QLatin1Char('0'));
+    // Six digits for up to a million rows.
+    case 0: return QStringLiteral("INV-%1").arg(row, 6, 10, QLatin1Char('0'));
     case 1:
         switch (pick(3, 3)) {
         case 0: return QStringLiteral("%1 %2").arg(QLatin1String(first[pick(5, 12)]), QLatin1String(last[pick(9, 12)]));
