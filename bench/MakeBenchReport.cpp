@@ -1,11 +1,15 @@
-// Writes the benchmark report for N rows into a folder: report-N.mvr, a
-// repeating container over the table "Rows" with five texts bound to the
-// report parameters and a page number in the footer, which reads its data
-// from the data file report-N.xml beside it.
-// Usage: paginor_bench_report ROWS DIR
+// Writes a benchmark report for N rows into a folder, with the data file
+// beside it that it reads its data from (WORKLOAD-N.mvr, WORKLOAD-N.xml).
+// The workloads:
+//   report   a repeating container over the table "Rows" with five texts
+//            bound to the report parameters and a page number in the footer;
+//   values   the same with the six texts of values as reports have them;
+//   invoice  the example invoice with N rows of items and its notes below them.
+// Usage: paginor_bench_report WORKLOAD ROWS DIR
 #include "BenchData.h"
 #include "BenchLayout.h"
 #include "MvComplex.h"
+#include "MvExampleReportBuilder.h"
 #include "MvFontAttr.h"
 #include "MvObjectStream.h"
 #include "MvPageNumber.h"
@@ -41,20 +45,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+// The benchmark report of a workload of rows.
+bool WriteRowsReport(const QString& reportPath, const QString& program, BenchWorkload workload)
 {
-    if (argc != 3) {
-        std::fputs("Usage: paginor_bench_report ROWS DIR\n", stderr);
-        return 2;
-    }
-    const int rows = std::atoi(argv[1]);
-    const QString dir = QString::fromLocal8Bit(argv[2]);
-    QGuiApplication application(argc, argv);
-    InitTypeRegistry();
-
-    const QString base = QStringLiteral("report-%1").arg(rows);
-    const QString reportPath = QDir(dir).filePath(base + QStringLiteral(".mvr"));
-    MvRaport report(reportPath, QString::fromLocal8Bit(argv[0]));
+    MvRaport report(reportPath, program);
     report.AttachObjects(std::make_unique<MvQtRapObjects>());
     MvQtRapObjects* objects = report.GetObjects();
 
@@ -66,7 +60,7 @@ int main(int argc, char** argv)
     // The data file beside the report, named after it.
     report.ExeAttr.FromFile.value = TransferModeFile;
     report.ExeAttr.Script.value = false;
-    AddBenchParameters(report.ExeAttr);
+    AddBenchParameters(report.ExeAttr, workload);
 
     MvFontAttr fontAttr;
     fontAttr.FontName.value = QLatin1String(FontName);
@@ -80,29 +74,62 @@ int main(int argc, char** argv)
 
     auto row = std::make_unique<MvComplex>(QLatin1String(TableName));
     Place(*row, BandBody, 0, 0, RowWidth, RowHeight);
+    if (workload == BenchWorkload::Values) {
+        // The rows follow a grown row.
+        row->CanResizeHeight.value = true;
+        row->CanMoveMoveableObjects.value = true;
+    }
     objects->AppendObject(std::move(row));
-    for (int column = 0; column < Columns; ++column) {
+    const bool values = workload == BenchWorkload::Values;
+    for (int column = 0; column < (values ? BenchValues::Columns : Columns); ++column) {
         auto text = std::make_unique<MvText>();
-        const int left = column * ColumnPitch;
-        Place(*text, BandBody, left, 0, left + ColumnWidth, TextHeight);
+        const int left = values ? BenchValues::ColumnLeft[column] : column * ColumnPitch;
+        const int width = values ? BenchValues::ColumnWidth[column] : ColumnWidth;
+        Place(*text, BandBody, left, 0, left + width, TextHeight);
         text->ComplexParent.value = QLatin1String(TableName);
+        if (values) {
+            text->Aligin.value = BenchValues::ColumnAlign[column];
+            text->CanResizeHeight.value = column == BenchValues::GrowingColumn;
+        }
         // The designed word stands in for the received value.
-        text->AppendRun(QLatin1String(ColumnNames[column]), font, objects, column + 1);
+        text->AppendRun(QLatin1String(values ? BenchValues::ColumnNames[column] : ColumnNames[column]), font,
+                        objects, column + 1);
         objects->AppendObject(std::move(text));
     }
 
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!WriteReportFile(report, &buffer)) {
-            std::fputs("paginor_bench_report: the report could not be written\n", stderr);
-            return 1;
-        }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return WriteReportFile(report, &buffer) && WriteFile(reportPath, bytes);
+}
+
+int main(int argc, char** argv)
+{
+    const QString workload = argc == 4 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (workload != QLatin1String("report") && workload != QLatin1String("values")
+        && workload != QLatin1String("invoice")) {
+        std::fputs("Usage: paginor_bench_report report|values|invoice ROWS DIR\n", stderr);
+        return 2;
     }
-    if (!WriteFile(reportPath, bytes)
-        || !WriteFile(QDir(dir).filePath(base + QStringLiteral(".xml")), BenchDataDocument(rows))) {
-        std::fprintf(stderr, "paginor_bench_report: cannot write into %s\n", argv[2]);
+    const int rows = std::atoi(argv[2]);
+    const QString dir = QString::fromLocal8Bit(argv[3]);
+    QGuiApplication application(argc, argv);
+    InitTypeRegistry();
+
+    const QString base = QStringLiteral("%1-%2").arg(workload).arg(rows);
+    const QString reportPath = QDir(dir).filePath(base + QStringLiteral(".mvr"));
+    const QString dataPath = QDir(dir).filePath(base + QStringLiteral(".xml"));
+    bool ok = false;
+    if (workload == QLatin1String("invoice"))
+        ok = WriteInvoiceReport(reportPath) && WriteFile(dataPath, InvoiceData(rows).toUtf8());
+    else {
+        const BenchWorkload rowsWorkload =
+            workload == QLatin1String("values") ? BenchWorkload::Values : BenchWorkload::Words;
+        ok = WriteRowsReport(reportPath, QString::fromLocal8Bit(argv[0]), rowsWorkload)
+             && WriteFile(dataPath, BenchDataDocument(rows, rowsWorkload));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "paginor_bench_report: cannot write the report into %s\n", argv[3]);
         return 1;
     }
     return 0;

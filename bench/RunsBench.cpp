@@ -2,8 +2,9 @@
 // both are timed and their peak memory measured the same way: the report run
 // is mvexe on a report whose data file holds N rows, the floor is
 // paginor_floor drawing the same strings at the same places.
-// Usage: paginor_bench_runs --bin=DIR --work=DIR [benchmark flags]
-// DIR/report-N.mvr (with its data file) comes from paginor_bench_report.
+// Usage: paginor_bench_runs --bin=DIR --work=DIR [--max-rows=N] [benchmark flags]
+// The reports DIR/WORKLOAD-N.mvr (with their data files) come from
+// paginor_bench_report.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +26,8 @@ namespace {
 
 std::string g_Bin;
 std::string g_Work;
+// The largest workload of rows that is run.
+int g_MaxRows = 1000000;
 
 struct ChildResult
 {
@@ -120,21 +123,23 @@ void MeasureRuns(benchmark::State& state, const std::vector<std::string>& args, 
     state.counters["peak_rss_kb"] = double(maxRssKb);
 }
 
-void Floor(benchmark::State& state)
+// The floor of a workload: paginor_floor with the workload's name.
+void Floor(benchmark::State& state, const std::string& workload)
 {
     const std::string rows = std::to_string(state.range(0));
-    MeasureRuns(state, {g_Bin + "/paginor_floor", rows}, g_Work + "/floor-" + rows + ".pdf");
+    MeasureRuns(state, {g_Bin + "/paginor_floor", workload, rows},
+                g_Work + "/floor-" + workload + "-" + rows + ".pdf");
 }
 
-void ReportRun(benchmark::State& state)
+// mvexe on the workload's report of N rows.
+void ReportRun(benchmark::State& state, const std::string& workload)
 {
-    const std::string rows = std::to_string(state.range(0));
-    const std::string report = g_Work + "/report-" + rows + ".mvr";
-    if (!Exists(report)) {
-        state.SkipWithError(("no report " + report).c_str());
+    const std::string base = g_Work + "/" + workload + "-" + std::to_string(state.range(0));
+    if (!Exists(base + ".mvr")) {
+        state.SkipWithError(("no report " + base + ".mvr").c_str());
         return;
     }
-    MeasureRuns(state, {g_Bin + "/mvexe", report}, g_Work + "/report-" + rows + ".pdf");
+    MeasureRuns(state, {g_Bin + "/mvexe", base + ".mvr"}, base + ".pdf");
 }
 
 } // namespace
@@ -148,16 +153,35 @@ int main(int argc, char** argv)
             g_Bin = arg.substr(6);
         else if (arg.rfind("--work=", 0) == 0)
             g_Work = arg.substr(7);
+        else if (arg.rfind("--max-rows=", 0) == 0)
+            g_MaxRows = std::atoi(arg.c_str() + 11);
     }
     if (g_Bin.empty() || g_Work.empty()) {
-        std::fputs("Usage: paginor_bench_runs --bin=DIR --work=DIR [benchmark flags]\n", stderr);
+        std::fputs("Usage: paginor_bench_runs --bin=DIR --work=DIR [--max-rows=N] [benchmark flags]\n", stderr);
         return 2;
     }
-    // Side by side: the floor and the report run for each N in turn.
-    for (const auto& [rows, iterations] : {std::pair{1000, 5}, std::pair{10000, 3}, std::pair{100000, 1}}) {
-        benchmark::RegisterBenchmark("Floor", Floor)->Arg(rows)->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ReportRun", ReportRun)->Arg(rows)->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+    auto add = [](const char* name, void (*run)(benchmark::State&, const std::string&),
+                  const std::string& workload, int rows, int iterations) {
+        benchmark::RegisterBenchmark(name, run, workload)
+            ->Arg(rows)
+            ->Iterations(iterations)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    // Side by side: the floor and the report run for each N in turn, for both
+    // workloads of rows.
+    for (const auto& [rows, iterations] :
+         {std::pair{1000, 5}, std::pair{10000, 3}, std::pair{100000, 1}, std::pair{1000000, 1}}) {
+        if (rows > g_MaxRows)
+            continue;
+        add("Floor", Floor, "report", rows, iterations);
+        add("ReportRun", ReportRun, "report", rows, iterations);
+        add("ValuesFloor", Floor, "values", rows, iterations);
+        add("ValuesRun", ReportRun, "values", rows, iterations);
     }
+    // The invoice: rows of items with notes below them.
+    for (int rows : {50000, 100000, 200000, 400000})
+        add("InvoiceRun", ReportRun, "invoice", rows, 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -34,40 +34,65 @@ sub rate { my ($count, $s) = @_; return $s > 0 ? sprintf('%.0f', $count / $s) : 
 my $runs = entries(load("$work/runs.json"));
 my $docs = entries(load("$work/documents.json"));
 my $context = load("$work/runs.json")->{context};
-my @sizes = sort { $a <=> $b } keys %{ $runs->{Floor} // {} };
 
-print "Report run (mvexe, data file, PDF) against the floor (drawText on the same PDF printer):\n\n";
-print "| rows | pages | run time | run rows/s | run pages/s | run peak | floor time | floor rows/s | floor pages/s | floor peak | time ratio | peak allowed |\n";
-print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-my (%runTime, %floorTime);
-for my $n (@sizes) {
-    my $f = $runs->{Floor}{$n};
-    my $r = $runs->{ReportRun}{$n};
-    my $document = -s "$work/report-$n.xml" // 0;
-    my $allowed = $f->{peak_rss_kb} * 1024 + $document;
-    $floorTime{$n} = $f->{seconds};
-    my @run = ('-') x 5;
-    my $ratio = '-';
-    if ($r) {
-        $runTime{$n} = $r->{seconds};
-        my $pages = $r->{pages} == $f->{pages} ? '' : " ($r->{pages}!)";
-        @run = (sprintf('%.3f s', $r->{seconds}) . $pages, rate($n, $r->{seconds}),
-                rate($r->{pages}, $r->{seconds}), mb($r->{peak_rss_kb} * 1024) . ' MB');
-        $ratio = sprintf('%.2f', $r->{seconds} / $f->{seconds});
+# The report run of one workload against its floor.
+sub runs_table {
+    my ($title, $floorName, $runName, $prefix) = @_;
+    my @sizes = sort { $a <=> $b } keys %{ $runs->{$floorName} // {} };
+    return unless @sizes;
+    print "$title\n\n";
+    print "| rows | pages | run time | run rows/s | run pages/s | run peak | floor time | floor rows/s | floor pages/s | floor peak | time ratio | peak above floor per row |\n";
+    print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    my (%runTime, %floorTime);
+    for my $n (@sizes) {
+        my $f = $runs->{$floorName}{$n};
+        my $r = $runs->{$runName}{$n};
+        $floorTime{$n} = $f->{seconds};
+        my @run = ('-') x 4;
+        my ($ratio, $perRow) = ('-', '-');
+        if ($r) {
+            $runTime{$n} = $r->{seconds};
+            my $pages = $r->{pages} == $f->{pages} ? '' : " ($r->{pages}!)";
+            @run = (sprintf('%.3f s', $r->{seconds}) . $pages, rate($n, $r->{seconds}),
+                    rate($r->{pages}, $r->{seconds}), mb($r->{peak_rss_kb} * 1024) . ' MB');
+            $ratio = sprintf('%.2f', $r->{seconds} / $f->{seconds});
+            $perRow = sprintf('%.2f KB', ($r->{peak_rss_kb} - $f->{peak_rss_kb}) / $n);
+        }
+        printf "| %d | %d | %s | %s | %s | %s | %.3f s | %s | %s | %s MB | %s | %s |\n",
+            $n, $f->{pages}, @run[0 .. 3], $f->{seconds}, rate($n, $f->{seconds}),
+            rate($f->{pages}, $f->{seconds}), mb($f->{peak_rss_kb} * 1024), $ratio, $perRow;
     }
-    printf "| %d | %d | %s | %s | %s | %s | %.3f s | %s | %s | %s MB | %s | %s MB |\n",
-        $n, $f->{pages}, @run[0 .. 3], $f->{seconds}, rate($n, $f->{seconds}),
-        rate($f->{pages}, $f->{seconds}), mb($f->{peak_rss_kb} * 1024), $ratio, mb($allowed);
+    print "\n";
+    for my $i (1 .. $#sizes) {
+        my ($a, $b) = @sizes[$i - 1, $i];
+        my $run = $runTime{$a} && $runTime{$b} ? sprintf('%.2f', $runTime{$b} / $runTime{$a}) : '-';
+        printf "Cost growth from %d to %d rows: report run %s times, floor %.2f times.\n",
+            $a, $b, $run, $floorTime{$b} / $floorTime{$a};
+    }
+    print "\n";
 }
-print "\n";
-for my $pair ([1000, 10000], [10000, 100000]) {
-    my ($a, $b) = @$pair;
-    next unless $floorTime{$a} && $floorTime{$b};
-    my $run = $runTime{$a} && $runTime{$b} ? sprintf('%.2f', $runTime{$b} / $runTime{$a}) : '-';
-    printf "Cost growth from %d to %d rows: report run %s times, floor %.2f times.\n",
-        $a, $b, $run, $floorTime{$b} / $floorTime{$a};
+
+runs_table("Report run of five words a row (mvexe, data file, PDF) against the floor (drawText on the same PDF printer):",
+           'Floor', 'ReportRun');
+runs_table("Report run of six values a row, names, addresses, dates, amounts and states of one to six words, aligned left, centre and right, addresses on two lines in some rows, against the floor that draws the same words at the same places:",
+           'ValuesFloor', 'ValuesRun');
+
+# The invoice: its notes below the table of items.
+my @invoices = sort { $a <=> $b } keys %{ $runs->{InvoiceRun} // {} };
+if (@invoices) {
+    print "The example invoice with N rows of items and its notes below them (mvexe):\n\n";
+    print "| rows | pages | run time | run rows/s | run peak | time / time of half the rows |\n";
+    print "|---:|---:|---:|---:|---:|---:|\n";
+    my $previous;
+    for my $n (@invoices) {
+        my $r = $runs->{InvoiceRun}{$n};
+        my $growth = $previous && $n == 2 * $previous->[0] ? sprintf('%.2f', $r->{seconds} / $previous->[1]) : '-';
+        printf "| %d | %d | %.3f s | %s | %s MB | %s |\n", $n, $r->{pages}, $r->{seconds},
+            rate($n, $r->{seconds}), mb($r->{peak_rss_kb} * 1024), $growth;
+        $previous = [$n, $r->{seconds}];
+    }
+    print "\n";
 }
-print "\n(peak allowed: the floor's peak memory plus the size of the data document.)\n\n";
 
 print "Data documents and report files, in process:\n\n";
 print "| N | parse document | parse rows/s | parse MB/s | write report | write objects/s | read report | read objects/s |\n";
@@ -104,4 +129,7 @@ if (open(my $mem, '<', '/proc/meminfo')) {
     while (<$mem>) { if (/^MemTotal:\s*(\d+)/) { $memory = sprintf('%.1f GiB', $1 / (1024 * 1024)); last; } }
 }
 chomp(my $cores = `nproc`);
-printf "Machine: %s, %s cores (nproc), %s memory; %s.\n", $cpu, $cores, $memory, $context->{date} // '';
+my $load = '';
+if (open(my $avg, '<', '/proc/loadavg')) { ($load) = split ' ', scalar <$avg>; }
+printf "Machine: %s, %s cores (nproc), %s memory; %s; load average %s at the end.\n", $cpu, $cores, $memory,
+    $context->{date} // '', $load;

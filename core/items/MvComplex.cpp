@@ -179,7 +179,7 @@ struct MvComplex::Remake
     // them again does not shape their texts again; and which members the
     // layout measured (as a bit each), when there are few enough. Atoms of
     // one height and place, as a row of one-font words has them, keep only
-    // their widths, a few of them here.
+    // their widths, a few of them here and more in the rare part.
     struct AtomMeasure
     {
         QRect box;
@@ -193,6 +193,8 @@ struct MvComplex::Remake
     {
         std::vector<std::pair<int, int>> moves;
         std::unique_ptr<AtomMeasure[]> measures;
+        // The widths of more alike atoms than the few kept in place.
+        std::unique_ptr<int[]> widths;
     };
     std::unique_ptr<Rare> rare;
     uint64_t measured = 0;
@@ -213,6 +215,8 @@ struct MvComplex::Remake
         return *rare;
     }
     const AtomMeasure* Measures() const { return rare ? rare->measures.get() : nullptr; }
+    const int* Widths() const { return rare && rare->widths ? rare->widths.get() : widths.data(); }
+    int* Widths() { return rare && rare->widths ? rare->widths.get() : widths.data(); }
 
     void AddMove(int dx, int dy)
     {
@@ -280,23 +284,26 @@ struct MvComplex::Remake
         if (count > std::numeric_limits<uint32_t>::max())
             return;
         atomCount = uint32_t(count);
-        if (alike && count <= kNearWidths) {
+        if (alike) {
             if (first) {
                 sharedBottom = first->Box.bottom();
                 sharedAscent = first->Ascent;
                 sharedDescent = first->Descent;
             }
+            if (count > kNearWidths)
+                TheRare().widths = std::make_unique<int[]>(count);
         } else {
             TheRare().measures = std::make_unique<AtomMeasure[]>(count);
         }
         AtomMeasure* measures = rare ? rare->measures.get() : nullptr;
+        int* keptWidths = Widths();
         size_t i = 0;
         for (MvRapObject* member : ObjectPointers(list))
             for (const MvTxtAtom& atom : static_cast<MvText*>(member)->Atoms) {
                 if (measures)
                     measures[i] = {atom.Box, atom.Ascent, atom.Descent};
                 else
-                    widths[i] = atom.Box.right();
+                    keptWidths[i] = atom.Box.right();
                 ++i;
             }
         keepsMeasures = true;
@@ -312,6 +319,7 @@ struct MvComplex::Remake
         if (atoms != atomCount)
             return;
         const AtomMeasure* measures = Measures();
+        const int* keptWidths = Widths();
         size_t i = 0;
         int bit = 0;
         for (MvRapObject* member : ObjectPointers(list)) {
@@ -323,7 +331,7 @@ struct MvComplex::Remake
                     atom.Ascent = measures[i].ascent;
                     atom.Descent = measures[i].descent;
                 } else {
-                    atom.Box = QRect(QPoint(0, 0), QPoint(widths[i], sharedBottom));
+                    atom.Box = QRect(QPoint(0, 0), QPoint(keptWidths[i], sharedBottom));
                     atom.Ascent = sharedAscent;
                     atom.Descent = sharedDescent;
                 }

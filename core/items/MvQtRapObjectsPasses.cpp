@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -33,6 +34,78 @@ const char kContinuedPagesError[] =
     "object reaches too far down, and printing stopped.";
 const char kEndOfBodyError[] =
     "The body of the report reaches beyond the last page that can be printed.";
+
+// The largest of the values added from a given one on: the values that no
+// later one reaches are kept with their places.
+class LargestFrom
+{
+public:
+    void Add(int64_t value)
+    {
+        while (!m_Kept.empty() && m_Kept.back().second <= value)
+            m_Kept.pop_back();
+        m_Kept.emplace_back(m_Added++, value);
+    }
+    // The place must be one of the values added.
+    int64_t From(size_t place) const
+    {
+        return std::lower_bound(m_Kept.begin(), m_Kept.end(), place,
+                                [](const auto& kept, size_t p) { return kept.first < p; })
+            ->second;
+    }
+
+private:
+    std::vector<std::pair<size_t, int64_t>> m_Kept;
+    size_t m_Added = 0;
+};
+
+// Values by place, with the first place from a given one whose value is at
+// most a limit: a tree of the least value of each half, quarter and so on.
+class LeastByPlace
+{
+public:
+    template <typename ValueAt>
+    LeastByPlace(size_t count, ValueAt valueAt) : m_Count(count)
+    {
+        while (m_Leaves < count)
+            m_Leaves *= 2;
+        m_Least.assign(2 * m_Leaves, INT64_MAX);
+        for (size_t i = 0; i < count; ++i)
+            m_Least[m_Leaves + i] = valueAt(i);
+        for (size_t node = m_Leaves; node-- > 1;)
+            m_Least[node] = std::min(m_Least[2 * node], m_Least[2 * node + 1]);
+    }
+    void Set(size_t place, int64_t value)
+    {
+        size_t node = m_Leaves + place;
+        m_Least[node] = value;
+        for (node /= 2; node >= 1; node /= 2)
+            m_Least[node] = std::min(m_Least[2 * node], m_Least[2 * node + 1]);
+    }
+    int64_t Least() const { return m_Least[1]; }
+    // The count of places when there is none.
+    size_t FirstAtMost(size_t from, int64_t limit) const
+    {
+        const size_t found = Find(1, 0, m_Leaves, from, limit);
+        return std::min(found, m_Count);
+    }
+
+private:
+    size_t Find(size_t node, size_t begin, size_t end, size_t from, int64_t limit) const
+    {
+        if (end <= from || m_Least[node] > limit)
+            return SIZE_MAX;
+        if (end - begin == 1)
+            return begin;
+        const size_t middle = begin + (end - begin) / 2;
+        const size_t left = Find(2 * node, begin, middle, from, limit);
+        return left != SIZE_MAX ? left : Find(2 * node + 1, middle, end, from, limit);
+    }
+
+    size_t m_Count;
+    size_t m_Leaves = 1;
+    std::vector<int64_t> m_Least;
+};
 
 }  // namespace
 
@@ -199,19 +272,51 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
             PushObjectsBelow(o->Pos.b.value - bottom, before);
         }
     };
+    // The walks step over finished objects at once: each one found finished
+    // links on to the next object, and the links are followed and shortened.
+    // An object waiting for a late page ahead of many others in the list (a
+    // text below a long table) thus does not make every page walk the
+    // finished ones again. Objects never go back from finished.
+    std::vector<size_t> onward(body.size() + 1);
+    std::iota(onward.begin(), onward.end(), size_t(0));
+    auto unfinishedFrom = [&](size_t i) {
+        size_t found = i;
+        for (;;) {
+            while (onward[found] != found)
+                found = onward[found];
+            if (found == body.size() || (*body[found])->PrintState != PrintStateFinished)
+                break;
+            onward[found] = found + 1;
+        }
+        while (i != found) {
+            const size_t next = onward[i];
+            onward[i] = found;
+            i = next;
+        }
+        return found;
+    };
+    // The last of the finished objects from i on, i itself when it is not
+    // finished. The lowest tops only grow along the list: the last one
+    // stepped over ends a walk when any of them would.
+    auto stepOverFinished = [&](size_t i) {
+        const size_t found = unfinishedFrom(i);
+        return found > i ? found - 1 : i;
+    };
     size_t first = 0;
 
     bool ok = true;
     for (;;) {
         bool anotherPage = false;
-        while (first < body.size() && (*body[first])->PrintState == PrintStateFinished)
-            ++first;
+        first = unfinishedFrom(first);
         const int windowBottom = context->GetBodyWindow().bottom();
 
         // Objects split on an earlier page continue at the top of this one.
         // One that makes no progress on a fresh page never will: it is given
         // up, so that the pass ends.
-        for (size_t i = first; i < body.size() && lowestTop[i] < windowBottom; ++i) {
+        for (size_t i = first; i < body.size(); ++i) {
+            i = stepOverFinished(i);
+            if (lowestTop[i] >= windowBottom)
+                break;
             m_Cursor = body[i];
             MvRapObject* o = m_Cursor->get();
             if (o->PrintState != PrintStateSplit)
@@ -232,6 +337,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
 
         // Objects not drawn yet.
         for (size_t i = first; i < body.size(); ++i) {
+            i = stepOverFinished(i);
             if (lowestTop[i] >= windowBottom) {
                 anotherPage = true;
                 break;
@@ -296,6 +402,18 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         QRect rect;
     };
     std::vector<Push> pushes;
+    // What the pushes from any one on have in common, so that an object
+    // below all of their rectangles and across all of them, as most are,
+    // takes their sum without a walk over every page's push.
+    std::vector<int64_t> distanceBefore(1, 0);
+    LargestFrom lowestBottom, rightmostLeft, leftmostRightNegated;
+    auto record = [&](int distance, const QRect& rect) {
+        pushes.push_back({distance, rect});
+        distanceBefore.push_back(distanceBefore.back() + distance);
+        lowestBottom.Add(rect.bottom());
+        rightmostLeft.Add(rect.left());
+        leftmostRightNegated.Add(-int64_t(rect.right()));
+    };
     std::vector<MvRapObjectList::iterator> body;
     for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
         body.push_back(it);
@@ -311,11 +429,18 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
             const int64_t top = o->Pos.t.value;
             const int left = o->Pos.l.value;
             const int right = o->Pos.r.value;
+            if (from == pushes.size())
+                return;
             int64_t total = 0;
-            for (size_t k = from; k < pushes.size(); ++k) {
-                const QRect& rect = pushes[k].rect;
-                if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
-                    total += pushes[k].distance;
+            if (top >= lowestBottom.From(from) && rightmostLeft.From(from) < right
+                && left < -leftmostRightNegated.From(from)) {
+                total = distanceBefore.back() - distanceBefore[from];
+            } else {
+                for (size_t k = from; k < pushes.size(); ++k) {
+                    const QRect& rect = pushes[k].rect;
+                    if (top + total >= rect.bottom() && rect.left() < right && left < rect.right())
+                        total += pushes[k].distance;
+                }
             }
             if (total == 0)
                 return;
@@ -328,39 +453,27 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
             if (IsPushedBelow(*o, pushes[k].rect))
                 o->MoveBy(0, pushes[k].distance, true);
     };
-    // From each object on, the lowest edge of a visible repeating container as
-    // the pass began. Pushes only move down, so a container whose edges lie
-    // below a window's bottom now lies there still: the walk ends there.
+    // The lowest edge of each open visible repeating container where it was
+    // last seen. Pushes only move down, so one whose edges lie below a
+    // window's bottom lies there still: a walk goes only to containers seen
+    // at or above the window's bottom, and the others wait, however many
+    // pages they have been pushed down since.
     constexpr int64_t kNone = INT64_MAX;
-    std::vector<int64_t> lowest(body.size() + 1, kNone);
-    for (size_t i = body.size(); i-- > 0;) {
-        const MvRapObject* o = body[i]->get();
-        lowest[i] = lowest[i + 1];
-        if (o->IsVisible.value && o->GetType() == TypeCodeComplex)
-            lowest[i] = std::min<int64_t>(lowest[i], std::min(o->Pos.t.value, o->Pos.b.value));
-    }
     auto isOpenComplex = [](const MvRapObject* o) {
         return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == TypeCodeComplex;
     };
-    size_t first = 0;
+    auto lowestEdge = [&](const MvRapObject* o) {
+        return isOpenComplex(o) ? std::min<int64_t>(o->Pos.t.value, o->Pos.b.value) : kNone;
+    };
+    LeastByPlace seen(body.size(), [&](size_t i) { return lowestEdge(body[i]->get()); });
 
     for (;;) {
-        bool anotherPage = false;
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
-        while (first < body.size() && !isOpenComplex(body[first]->get()))
-            ++first;
-        for (size_t i = first; i < body.size(); ++i) {
-            if (lowest[i] > window.bottom()) {
-                // Containers wait below this window.
-                if (lowest[i] != kNone)
-                    anotherPage = true;
-                break;
-            }
+        for (size_t i = seen.FirstAtMost(0, window.bottom()); i < body.size();
+             i = seen.FirstAtMost(i + 1, window.bottom())) {
             m_Cursor = body[i];
             MvRapObject* o = m_Cursor->get();
-            if (!isOpenComplex(o))
-                continue;
             catchUp(i);
             const int top = o->Pos.t.value;
             const int bottom = o->Pos.b.value;
@@ -375,7 +488,7 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                     const int d = int(distance);
                     o->MoveBy(0, d, true);
                     o->PrintState = PrintStateFinished;
-                    pushes.push_back({d, before});
+                    record(d, before);
                 } else {
                     o->PrintState = PrintStateFinished;
                 }
@@ -383,10 +496,10 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
                 // Above every window still to come: nothing left to keep together.
                 o->PrintState = PrintStateFinished;
             }
-            if (o->PrintState != PrintStateFinished)
-                anotherPage = true;
+            seen.Set(i, lowestEdge(o));
         }
-        if (!anotherPage || !AdvancePage(painter, context, false))
+        // Containers still open wait for a later page.
+        if (seen.Least() == kNone || !AdvancePage(painter, context, false))
             break;
     }
     for (size_t i = 0; i < body.size(); ++i)
@@ -405,9 +518,14 @@ bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
 {
     if (o.Pos.t.value + down > INT_MAX || o.Pos.b.value + down > INT_MAX)
         return false;
-    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->HasReleasedMembers())
+    // Asked for every member of every repetition: the type code spares the
+    // cast for all that are no container.
+    if (o.GetType() != TypeCodeComplex)
+        return true;
+    const auto* complex = dynamic_cast<const MvComplex*>(&o);
+    if (complex && complex->HasReleasedMembers())
         return complex->ReleasedMembersMoveWithinRange(down);
-    if (const auto* complex = dynamic_cast<const MvComplex*>(&o); complex && complex->Members())
+    if (complex && complex->Members())
         for (const auto& member : *complex->Members())
             if (!MovesWithinRange(*member, down))
                 return false;

@@ -237,10 +237,10 @@ bool WriteInvoiceReport(const QString& path, const QString& usedFolder)
     return builder.Save(path);
 }
 
-QString InvoiceData()
+QString InvoiceData(int items)
 {
     QString rows;
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= items; ++i)
         rows += QStringLiteral("<row><MvDataRow><Article><string>Article %1: brass gear wheel</string></Article>"
                                "<Quantity><string>%2</string></Quantity>"
                                "<Price><string>%3.50 EUR</string></Price></MvDataRow></row>")

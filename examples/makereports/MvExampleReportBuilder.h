@@ -63,7 +63,8 @@ MvFontAttr MakeFont(const QString& family, int size, const QString& style = QStr
 // in usedFolder when given: the folder the report is used from, which a staged
 // installation writes somewhere else.
 bool WriteInvoiceReport(const QString& path, const QString& usedFolder = QString());
-QString InvoiceData();
+// The invoice's data file with its rows of items.
+QString InvoiceData(int items = 40);
 bool WritePushDemoReport(const QString& path);
 bool WritePushScriptDemoReport(const QString& path, const QString& script);
 bool WriteRoundTripDemoReport(const QString& path, const QString& script);

@@ -748,7 +748,8 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
 
 // Moves a released repetition takes are made again with its members: straight
 // down (kept as their sum), sideways and up after that, and down beyond the
-// coordinate range, which the edges refuse move by move.
+// coordinate range, which the edges refuse move by move; their words keep
+// the places and widths that measuring gave them.
 TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
 {
     MvQtRapObjects objects;
@@ -777,8 +778,12 @@ TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
             report.SetExecuteOnLoad(1);
             report.GetReceivedData().Add(DataWithTable("rows", {{}, {}, {}}));
             auto* table = ExactCast<MvTable>(report.GetReceivedData().FindByName("rows"));
+            // The last row has more words of one font than a released
+            // repetition keeps the widths of in place.
             for (int i = 0; table && i < table->RowCount(); ++i) {
-                auto* value = new MvString(QStringLiteral("row %1").arg(i));
+                auto* value = new MvString((i == 2 ? QStringLiteral("many words of one font in row %1")
+                                                   : QStringLiteral("row %1"))
+                                               .arg(i));
                 value->SetRef(1);
                 table->Row(i)->AppendChild(value);
             }
@@ -794,13 +799,16 @@ TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
                     rep->MoveBy(dx, dy, true);
                 rep->Draw(&painter, &run, &page.context);
                 places.push_back(rep->Pos.ToQRect());
-                for (MvRapObject* member : ObjectPointers(*rep->Members()))
+                for (MvRapObject* member : ObjectPointers(*rep->Members())) {
                     places.push_back(member->Pos.ToQRect());
+                    for (const MvTxtAtom& atom : static_cast<MvText*>(member)->Atoms)
+                        places.push_back(atom.Box);
+                }
             }
             return places;
         };
         const std::vector<QRect> kept = place(false);
-        EXPECT_EQ(kept.size(), 9u) << c;
+        EXPECT_EQ(kept.size(), 9u + 2 * (2 + 2 + 8)) << c;
         EXPECT_EQ(place(true), kept) << c;
     }
 }

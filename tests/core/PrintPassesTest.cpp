@@ -129,6 +129,18 @@ TEST_F(PrintPassesTest, BodyObjectsDecideThePages)
         {"a tall object before short ones",
          {{0, 3 * h + h / 2, true, {1, 2, 3, 4}}, {h + 100, h + 200, true, {2}}, {50, 60, true, {1}}},
          4},
+        // As notes below a long table: the last object is listed first, and
+        // the pages walk on over the rows finished before.
+        {"a late object before rows over three pages and a tall one after them",
+         {{3 * h + 100, 3 * h + 200, true, {4}},
+          {100, 200, true, {1}},
+          {300, 400, true, {1}},
+          {h + 100, h + 200, true, {2}},
+          {h + 300, h + 400, true, {2}},
+          {2 * h + 100, 2 * h + 200, true, {3}},
+          {h + 500, 2 * h + h / 2, true, {2, 3}},
+          {2 * h + 300, 2 * h + 400, true, {3}}},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,6 +431,42 @@ TEST_F(PrintPassesTest, KeepComplexesTogetherPushesInTheOrderOfThePages)
         EXPECT_EQ(near->Pos.t.value, h + 701);
         EXPECT_EQ(aside->Pos.t.value, h + 350);
     }
+}
+
+// Rows of a long table, each one cut by a page break moved to the next page
+// and the rows after it with it: after some pages the rows stand pages below
+// their first places, and each is still kept together on the page it reaches.
+TEST_F(PrintPassesTest, KeepComplexesTogetherFollowsRowsPushedPagesDown)
+{
+    const int h = Window();
+    const int height = h * 3 / 5;
+    constexpr int Rows = 60;
+    std::vector<TraceObject*> rows;
+    for (int i = 0; i < Rows; ++i) {
+        rows.push_back(Add(BandBody, i * height, (i + 1) * height));
+        rows.back()->type = 24;
+    }
+    Group();
+    QPainter painter(&page.image);
+    container.KeepComplexesTogether(&painter, &page.context);
+
+    // Page by page: a row that the window's bottom cuts starts one unit below
+    // the top of the next window.
+    int shift = 0;
+    int windowTop = 0;
+    for (int i = 0; i < Rows; ++i) {
+        int top = i * height + shift;
+        if (top + height > windowTop + h - 1) {
+            windowTop += h;
+            if (top < windowTop) {
+                shift += windowTop + 1 - top;
+                top = windowTop + 1;
+            }
+        }
+        EXPECT_EQ(rows[size_t(i)]->Pos.t.value, top) << i;
+        EXPECT_EQ(rows[size_t(i)]->Pos.b.value, top + height) << i;
+    }
+    EXPECT_GT(shift, 10 * h);
 }
 
 namespace {
