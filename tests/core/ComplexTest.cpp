@@ -53,10 +53,7 @@ QByteArray SaveReport(MvRaport& report)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, report.GetObjects(), &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    EXPECT_TRUE(report.Write(stream));
+    EXPECT_TRUE(WriteReportFile(report, &buffer));
     return bytes;
 }
 

@@ -82,10 +82,7 @@ bool SaveReportFile(MvRaport& report, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    MvObjectStream stream(&file, report.GetObjects(), &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    return report.Write(stream);
+    return WriteReportFile(report, &file);
 }
 
 bool LoadReportFile(const QString& path, MvRaport& report)

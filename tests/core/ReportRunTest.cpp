@@ -95,10 +95,7 @@ protected:
 
         QFile file(m_ReportPath);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        MvObjectStream stream(&file, &objects, &report, nullptr);
-        MvFileHeader header;
-        header.Write(*stream.GetDataStream());
-        EXPECT_TRUE(report.Write(stream));
+        EXPECT_TRUE(WriteReportFile(report, &file));
         QFile::remove(BoundFile());
         return m_ReportPath;
     }

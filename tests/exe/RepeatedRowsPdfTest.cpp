@@ -71,10 +71,7 @@ QByteArray WrittenReport(MvQtRapObjects& objects)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    MvObjectStream stream(&buffer, &objects, &report, nullptr);
-    MvFileHeader header;
-    header.Write(*stream.GetDataStream());
-    EXPECT_TRUE(report.Write(stream));
+    EXPECT_TRUE(WriteReportFile(report, &buffer));
     return bytes;
 }
 
