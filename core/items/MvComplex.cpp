@@ -721,7 +721,7 @@ void MvComplex::Draw(QPainter* painter, MvQtRapObjects* container, MvPageContext
                 FollowMemberGrowth(member, bottom);
         }
     }
-    PrintState = PrintStateFinished;
+    PrintState = HasSplitMember() ? PrintStateOpen : PrintStateFinished;
 }
 
 bool MvComplex::PushesWhenGrown(const MvRapObject& object)
@@ -773,6 +773,13 @@ bool MvComplex::ReleaseMembers()
 }
 
 bool MvComplex::HasReleasedMembers() const { return m_pRemake && m_pRemake->released; }
+
+bool MvComplex::HasSplitMember() const
+{
+    return m_pMembers && std::any_of(m_pMembers->begin(), m_pMembers->end(), [](const auto& member) {
+               return member->PrintState == PrintStateSplit;
+           });
+}
 
 bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
 {

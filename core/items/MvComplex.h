@@ -84,6 +84,9 @@ public:
     // repetition cannot make them again, which then keeps them.
     bool ReleaseMembers();
     bool HasReleasedMembers() const;
+    // A member that stopped at the page end, such as a text whose lines run
+    // below its box, goes on on the next page, and the container with it.
+    bool HasSplitMember() const;
     // Whether moving the released members down by the distance keeps them in
     // range; it may say no when they would be.
     bool ReleasedMembersMoveWithinRange(int64_t down) const;

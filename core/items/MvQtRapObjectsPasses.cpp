@@ -352,9 +352,14 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                 if (o->Pos.t.value >= context->GetBodyWindow().top())
                     begunBody = true;
                 draw(o);
-                // One that stopped at the page end goes on, wherever its box ends.
-                if (o->PrintState != PrintStateSplit)
-                    o->PrintState = context->BottomOnPage(o->Pos) ? PrintStateFinished : PrintStateOpen;
+                // One that stopped at the page end goes on, wherever its box
+                // ends; so does a container with a member that stopped there.
+                if (o->PrintState != PrintStateSplit) {
+                    const auto* complex = dynamic_cast<const MvComplex*>(o);
+                    const bool goesOn = complex && complex->HasSplitMember();
+                    o->PrintState =
+                        context->BottomOnPage(o->Pos) && !goesOn ? PrintStateFinished : PrintStateOpen;
+                }
                 if (m_PrintsOnce && o->PrintState == PrintStateFinished)
                     if (auto* complex = dynamic_cast<MvComplex*>(o))
                         complex->ReleaseMembers();

@@ -389,3 +389,71 @@ TEST(ViewerPagesReplayTest, TextsOverSeveralPagesReplayAsThePrintPassDrewThem)
     for (int page = 3; page <= count; ++page)
         PageInterior(later, g, page).save(ShotPath(QStringLiteral("long-texts-page-%1.png").arg(page)));
 }
+
+// A row whose text may not grow and wraps its value to a line below its box:
+// when the page end falls between its lines, the viewer draws the second
+// line on the next page, in its first paint and its replay as the print
+// pass does.
+TEST(ViewerPagesReplayTest, LineBelowAFixedBoxInARowGoesOnTheNextPage)
+{
+    GlobalsGuard globals;
+    for (int above : {750, 650, 550}) {
+        SCOPED_TRACE(above);
+        auto view = MakeViewerCanvas(1000, 3000);
+        view->PageGeometry().SetNewPageCallback(&MvPaginorView::NewPageFrame);
+        MvViewerPagePainter::LayoutPageFrame(*view);
+        MvQtRapObjects& objects = *view->Objects();
+        MvFontAttr attr;
+        attr.FontName.value = QStringLiteral("DejaVu Sans");
+        attr.FontSize.value = 10;
+        MvFontAttr* font = &*objects.FindOrAddFont(attr, nullptr);
+        MvScreenDevice device(*view);
+        QPainter painter(&device);
+        QBuffer unused;
+        unused.open(QIODevice::ReadOnly);
+        MvObjectStream stream(&unused, &objects, nullptr, &view->PageGeometry());
+
+        // The row, as its repeat leaves it, one line high.
+        const int top = view->PageGeometry().GetBodyWindow().bottom() - above;
+        auto row = std::make_unique<MvComplex>(QStringLiteral("row"));
+        row->Localization.value = BandBody;
+        row->Pos.SetCoords(1000, top, 17000, top + 450);
+        row->IsExpanded = true;
+        row->ResetMembers();
+        auto member = std::make_unique<MvText>();
+        member->Localization.value = BandBody;
+        member->AppendRun(QStringLiteral("Sonya Kovalevskaya"), font, &objects, -1);
+        member->Pos.SetCoords(1000, top, 4000, top + 450);
+        row->AddObject(std::move(member));
+        ASSERT_TRUE(row->ApplyMembersLayout(&stream, &painter));
+        objects.AddToBand(std::move(row));
+        ASSERT_TRUE(objects.MeasureObjects(&painter, &view->PageGeometry()));
+        painter.end();
+
+        const QImage first = view->viewport()->grab().toImage();
+        MvViewerPagePainter& pages = ViewerPages(*view);
+        ASSERT_TRUE(pages.IsLaidOut());
+        ASSERT_EQ(pages.PageCount(), 2);
+        std::set<int> rowPages;
+        for (const MvPagePlacement& p : pages.Placements())
+            if (p.object->GetType() == TypeCodeComplex)
+                rowPages.insert(p.page);
+        EXPECT_EQ(rowPages, (std::set<int>{1, 2}));
+
+        const MvPageContext& g = view->PageGeometry();
+        const QImage later = view->viewport()->grab().toImage();
+        const QImage printed = PrintPassImage(*view);
+        for (int page = 1; page <= 2; ++page) {
+            const QImage shown = PageInterior(later, g, page);
+            EXPECT_EQ(DifferingPixels(PageInterior(first, g, page), shown), 0) << "page " << page;
+            EXPECT_EQ(DifferingPixels(PageInterior(printed, g, page), shown), 0) << "page " << page;
+            int dark = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    dark += qGray(shown.pixel(x, y)) < 128;
+            EXPECT_GT(dark, 20) << "nothing of the row's text on page " << page;
+        }
+        if (above == 550)
+            PageInterior(later, g, 2).save(ShotPath(QStringLiteral("fixed-row-text-page-2.png")));
+    }
+}

@@ -463,3 +463,28 @@ TEST(TextPrintTest, BackgroundBoxIsPrintedOnEveryPageItReaches)
     EXPECT_EQ(TextsOf(MvPdfWordBoxes(run.pdf)),
               (QStringList{"short", "content", "in", "a", "tall", "box"}));
 }
+
+// A text that may not grow, whose value wraps to a line below its box: when
+// a page end falls between its lines, or its box crosses one, each word is
+// printed once, the line that does not fit on the page on the next one.
+TEST(TextPrintTest, LineBelowAFixedBoxIsPrintedOnceAtAPageEnd)
+{
+    const int window = 22300;  // the body's height, about; a line is about 490
+    for (int start : {window - 1500, window - 950, window - 900, window - 800, window - 700, window - 600,
+                      window - 520, window - 400, window - 200}) {
+        SCOPED_TRACE(start);
+        PdfRun run;
+        ASSERT_TRUE(run.dir.isValid());
+        auto* text = new MvText;
+        text->AppendRun("Sofia Kovalevskaya", run.font, &run.container, -1);
+        text->Pos.SetCoords(0, start, 3000, start + 500);  // 30 mm wide, one line high
+        run.container.AddObject(Owned(text));
+        Follower(run, "AFTER", start + 1500);
+
+        ASSERT_TRUE(run.Print()) << run.container.GetPassError().toStdString();
+        EXPECT_EQ(text->Pos.b.value - text->Pos.t.value, 500);
+        const std::vector<MvPdfWord> printed = MvPdfWordBoxes(run.pdf);
+        EXPECT_EQ(TextsOf(printed), (QStringList{"Sofia", "Kovalevskaya", "AFTER"}));
+        EXPECT_EQ(OutsideTheBody(run, printed), QStringList());
+    }
+}

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -288,4 +289,65 @@ TEST(RepeatedRowsPdfTest, RowRunningOverThreePagesPushesTheNextRowBelowIt)
     EXPECT_EQ(darkRows(last->box.top(), last->box.bottom()), 0);
     // The frame is 1 mm below the text's designed end, the row 1 mm below that.
     EXPECT_GT(darkRows(last->box.bottom(), last->box.bottom() + 8), 0);
+}
+
+// Rows, every other one grown by a text that wraps its value, beside a text
+// that may not grow whose value wraps to a second line below its box and
+// below a row of one line: wherever a page end cuts the rows, each word is
+// printed exactly once, a second line that is not on its row's page on the
+// next one.
+TEST(RepeatedRowsPdfTest, LineBelowAFixedBoxInARowIsPrintedOnceAtPageEnds)
+{
+    constexpr int kRowCount = 60;
+    int cutNames = 0;
+    // Starts that put the first page end at every place of a pair of rows.
+    for (int top = 0; top < 2000; top += 100) {
+        SCOPED_TRACE(top);
+        MvQtRapObjects objects;
+        MvFontAttr* entry = TextFont(objects);
+        auto* rows = new MvComplex(QStringLiteral("rows"));
+        rows->Pos.SetCoords(0, top, 16000, top + 500);
+        rows->CanResizeHeight.value = true;
+        rows->CanMoveMoveableObjects.value = true;
+        objects.AppendObject(Owned(rows));
+        MvText* name = Text(objects, entry, BandBody, QStringLiteral("Name"), kRowRef, 0, top, 3000, top + 450);
+        MvText* address =
+            Text(objects, entry, BandBody, QStringLiteral("Address"), kValueRef, 4000, top, 8000, top + 450);
+        address->CanResizeHeight.value = true;
+        for (MvText* member : {name, address}) {
+            member->ComplexParent.value = QStringLiteral("rows");
+            objects.AppendObject(Owned(member));
+        }
+        QStringList expected;
+        std::vector<std::pair<QString, QString>> values;
+        for (int i = 1; i <= kRowCount; ++i) {
+            values.push_back({QStringLiteral("Sonya Kovalevskaya%1").arg(i),
+                              i % 2 ? QStringLiteral("Queen Victoria Avenue %1 Cambridge").arg(i)
+                                    : QStringLiteral("York%1").arg(i)});
+            expected << values.back().first.split(' ') << values.back().second.split(' ');
+        }
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString pdf = dir.filePath("wrapped.pdf");
+        PrintReport(WrittenReport(objects), RowsOf(values), pdf);
+
+        // Words printed more or fewer times than the rows hold them.
+        std::map<QString, int> times;
+        std::map<QString, int> pageOf;
+        for (const MvPdfWord& w : MvPdfWordBoxes(pdf)) {
+            ++times[w.text];
+            pageOf[w.text] = w.page;
+        }
+        for (const QString& word : expected)
+            --times[word];
+        QStringList wrong;
+        for (const auto& [word, count] : times)
+            if (count != 0)
+                wrong << QStringLiteral("%1 %2").arg(word).arg(count);
+        EXPECT_EQ(wrong.join(QStringLiteral(", ")).toStdString(), "");
+        for (int i = 2; i <= kRowCount; i += 2)
+            cutNames += pageOf[QStringLiteral("Kovalevskaya%1").arg(i)] > pageOf[QStringLiteral("York%1").arg(i)];
+    }
+    // The page ends did fall below rows of one line, between a name's lines.
+    EXPECT_GT(cutNames, 0);
 }
