@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +20,16 @@ const QRgb kBlue = qRgb(0x20, 0x80, 0xc0);
 const QRgb kYellow = qRgb(0xf0, 0xe0, 0x40);
 
 QString SocketOf(const QString& display) { return "/tmp/.X11-unix/X" + display.mid(1); }
+
+// The process id in a display's lock file, 0 when there is none: a test
+// running alongside may start a server on a display as soon as ours left it.
+qint64 LockOwnerOf(const QString& display)
+{
+    QFile lock("/tmp/.X" + display.mid(1) + "-lock");
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
 
 class XServerTest : public ::testing::Test
 {
@@ -55,12 +66,15 @@ TEST_F(XServerTest, StartsOnADisplayOfItsOwn)
     EXPECT_EQ(size.trimmed(), "640 480");
 
     const qint64 pids[] = {m_X.Pid(), other.Pid()};
-    const QString sockets[] = {SocketOf(m_X.Display()), SocketOf(other.Display())};
+    const QString displays[] = {m_X.Display(), other.Display()};
+    const QString sockets[] = {SocketOf(displays[0]), SocketOf(displays[1])};
     m_X.Stop();
     other.Stop();
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(MvProcessGone(pids[i])) << "Xvfb " << pids[i] << " is left";
-        EXPECT_FALSE(QFileInfo::exists(sockets[i])) << sockets[i].toStdString();
+        // The socket is gone, or belongs to a server started since.
+        if (QFileInfo::exists(sockets[i]))
+            EXPECT_NE(LockOwnerOf(displays[i]), pids[i]) << sockets[i].toStdString();
     }
 }
 
