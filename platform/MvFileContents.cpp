@@ -1,5 +1,7 @@
 #include "MvFileContents.h"
 
+#include "MvPipe.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -11,27 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// All the bytes, at the start of the file or, for a device, as they come;
-// partial writes go on where they stopped.
-bool WriteAll(int fd, const QByteArray& bytes, bool fromStart)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const char* from = bytes.constData() + done;
-        const size_t left = size_t(bytes.size() - done);
-        const ssize_t count = fromStart ? ::pwrite(fd, from, left, off_t(done)) : ::write(fd, from, left);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            if (count == 0)
-                errno = EIO;
-            return false;
-        }
-        done += count;
-    }
-    return true;
-}
 
 bool ReadAll(int fd, qint64 size, QByteArray& bytes)
 {
@@ -48,9 +29,20 @@ bool ReadAll(int fd, qint64 size, QByteArray& bytes)
     return true;
 }
 
+// All the bytes, errno set when they could not go.
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const int error = MvPipe::WriteAll(fd, bytes.constData(), std::size_t(bytes.size()));
+    if (error != 0)
+        errno = error;
+    return error == 0;
+}
+
+// The file holds the bytes from its start, and no more.
 bool SetContents(int fd, const QByteArray& bytes)
 {
-    return WriteAll(fd, bytes, true) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0
+           && ::fsync(fd) == 0;
 }
 
 // The existing file itself takes the bytes, so it stays the same file.
@@ -78,7 +70,7 @@ bool WriteIntoFile(const QByteArray& name, const QByteArray& contents)
     } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
         // A device takes the bytes as a plain write gives them.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        written = WriteAll(fd, contents, false);
+        written = WriteAll(fd, contents);
         error = errno;
     } else {
         // A FIFO or a socket would wait for a reader or take half.

@@ -1,6 +1,7 @@
 #include "MvOutOfMemory.h"
 
 #include "MvEventLog.h"
+#include "MvPipe.h"
 #include "MvPrintTarget.h"
 #include "MvRegistry.h"
 #include "MvRunDiagnostics.h"
@@ -67,20 +68,6 @@ int FormatRecordTime(char* out, std::size_t size)
     return n < 0 ? 0 : std::min(n, int(size) - 1);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 // The record appended to the log file; true when it is there whole.
 bool WritePreparedRecord(MvOutOfMemoryRun& run)
 {
@@ -94,7 +81,7 @@ bool WritePreparedRecord(MvOutOfMemoryRun& run)
     const int fd = ::open(run.logPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, out, length);
+    const bool written = MvPipe::WriteAll(fd, out, length) == 0;
     return ::close(fd) == 0 && written;
 }
 
