@@ -105,18 +105,15 @@ public:
     bool MakeMembers(MvReceivedData& received, const int offset[2], const int growth[2],
                      MvRapObjectList& list)
     {
-        std::vector<const QString*> values;
+        m_Values.clear();
         for (const Member& member : m_Members)
             for (const MvText::ReadRun& run : member.runs) {
                 if (run.textRef == -1)
                     continue;
-                MvObject* item = nullptr;
-                if (!received.FindById(run.textRef, &item) || !item
-                    || typeid(*item) != typeid(MvString))
+                if (!received.FindStringById(run.textRef, m_Values.emplace_back()))
                     return false;
-                values.push_back(&static_cast<MvString*>(item)->value);
             }
-        auto value = values.begin();
+        auto value = m_Values.begin();
         for (const Member& member : m_Members) {
             MvText* text = nullptr;
             if (!m_Spare.empty()) {
@@ -132,7 +129,7 @@ public:
                 text = static_cast<MvText*>(list.back().get());
             }
             for (const MvText::ReadRun& run : member.runs)
-                text->AppendRun(run.textRef == -1 ? run.text : **value++, run.font, m_Fonts,
+                text->AppendRun(run.textRef == -1 ? run.text : *value++, run.font, m_Fonts,
                                 run.textRef);
             // A text holds no members to follow it.
             ChangeRectWithinRange(text->Pos, offset[0], offset[1], 0, 0);
@@ -156,6 +153,8 @@ public:
 
 private:
     std::vector<Member> m_Members;
+    // The row's values while MakeMembers makes its members.
+    std::vector<QString> m_Values;
     MvRapObjectList m_Spare;
     MvQtRapObjects* m_Fonts;
     MvReportAccess* m_Report;

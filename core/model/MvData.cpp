@@ -2,10 +2,12 @@
 
 #include "MvExeAttr.h"
 #include "MvReportAccess.h"
+#include "MvValues.h"
 
 #include <algorithm>
 #include <array>
 #include <typeinfo>
+#include <utility>
 
 MvBaseData::~MvBaseData()
 {
@@ -60,6 +62,13 @@ bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* delet
                 *deleteMember = true;
             return true;
         }
+        // The packed text is what the caller's object would have held; the
+        // caller deletes the object.
+        const auto* text = ExactCast<MvString>(member);
+        if (text && deleteMember && m_bPacksStrings && m_Children.empty() && m_Packed.Append(id, text->value)) {
+            *deleteMember = true;
+            return true;
+        }
         member->SetName(QString());
         member->SetRef(id);
     }
@@ -74,6 +83,9 @@ MvDataRow* MvBaseData::NextRow() { return nullptr; }
 
 MvObject* MvBaseData::FindByName(const QString& name)
 {
+    // Packed strings are bound and so have no name.
+    if (name.isEmpty())
+        UnpackStrings();
     for (const auto& child : m_Children)
         if (child->GetName() == name)
             return child.get();
@@ -82,6 +94,7 @@ MvObject* MvBaseData::FindByName(const QString& name)
 
 bool MvBaseData::FindById(int id, MvObject** out)
 {
+    UnpackStrings();
     for (const auto& child : m_Children) {
         if (child->GetRef() == id) {
             *out = child.get();
@@ -92,27 +105,67 @@ bool MvBaseData::FindById(int id, MvObject** out)
     return false;
 }
 
+bool MvBaseData::FindStringById(int id, QString& out) const
+{
+    if (!m_Packed.IsEmpty())
+        return m_Packed.Find(id, out);
+    for (const auto& child : m_Children) {
+        if (child->GetRef() == id) {
+            const auto* text = ExactCast<MvString>(child.get());
+            if (text)
+                out = text->value;
+            return text != nullptr;
+        }
+    }
+    return false;
+}
+
 MvObject* MvBaseData::Child(int index) const
 {
+    UnpackStrings();
     return index >= 0 && index < ChildCount() ? m_Children[std::size_t(index)].get() : nullptr;
 }
 
 void MvBaseData::AppendChild(MvObject* child)
 {
-    if (child)
-        m_Children.emplace_back(child);
+    if (!child)
+        return;
+    UnpackStrings();
+    if (m_Children.empty() && m_nRoom > 0)
+        m_Children.reserve(m_nRoom);
+    m_Children.emplace_back(child);
 }
 
 void MvBaseData::ReserveChildren(int count)
 {
-    if (count > 0)
+    if (count <= 0)
+        return;
+    // A row that may pack its strings makes no room for objects it may never hold.
+    if (m_bPacksStrings && m_Children.empty())
+        m_nRoom = std::uint32_t(count);
+    else
         m_Children.reserve(std::size_t(count));
+}
+
+void MvBaseData::UnpackStrings() const
+{
+    if (m_Packed.IsEmpty())
+        return;
+    m_Children.reserve(std::max<std::size_t>(std::size_t(m_Packed.Count()), m_nRoom));
+    m_Packed.ForEach([this](int id, QString&& text) {
+        auto& child = m_Children.emplace_back(std::make_unique<MvString>(std::move(text)));
+        child->SetRef(id);
+    });
+    m_Packed.Clear();
 }
 
 void MvBaseData::MoveChildrenTo(MvBaseData& target)
 {
     if (&target == this)
         return;
+    UnpackStrings();
+    if (!m_Children.empty())
+        target.UnpackStrings();
     for (auto& child : m_Children)
         target.m_Children.push_back(std::move(child));
     m_Children.clear();
@@ -134,6 +187,7 @@ bool MvTable::SetMember(MvObject* member, MvReportAccess* report, bool* deleteMe
     if (!MvBaseData::SetMember(member, report, deleteMember))
         return false;
     if (auto* row = ExactCast<MvDataRow>(member)) {
+        row->SqueezePacked();
         m_Rows.emplace_back(row);
         if (deleteMember)
             *deleteMember = false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MvObject.h"
+#include "MvPackedStrings.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,13 @@ class MvDataRow;
 // Common part of received data sets, table rows and tables: the received
 // items in the order they arrived. Items are bound to report parameters by
 // member name as they are added.
+//
+// A table row keeps its bound plain strings (values of exactly MvString)
+// packed, without an object each, for as long as it receives nothing else:
+// a long report's rows are mostly that. Whatever must hand out one of its
+// items as an object, or add another kind of item, first makes the packed
+// strings the MvString children they stand for, in their order, once and
+// for good; the row then works as any data object.
 class MvBaseData : public MvObject
 {
 public:
@@ -27,8 +36,12 @@ public:
     virtual MvObject* FindByName(const QString& name);
     // First direct child with this Ref id; false and null when there is none.
     virtual bool FindById(int id, MvObject** out);
+    // The value of the first direct child with this Ref id when that is a
+    // plain string (exactly MvString); false when there is none or it is of
+    // another class. Packed strings stay packed.
+    bool FindStringById(int id, QString& out) const;
 
-    int ChildCount() const { return int(m_Children.size()); }
+    int ChildCount() const { return int(m_Children.size()) + m_Packed.Count(); }
     MvObject* Child(int index) const;
     // Takes ownership of the object and appends it as it is.
     void AppendChild(MvObject* child);
@@ -36,8 +49,13 @@ public:
     void ReserveChildren(int count);
     // Moves every child, in order, to the end of another data object.
     void MoveChildrenTo(MvBaseData& target);
+    // Gives back the room kept for more packed strings: the row is complete.
+    void SqueezePacked() { m_Packed.Squeeze(); }
 
 protected:
+    // Only rows pack their strings.
+    explicit MvBaseData(bool packsStrings) : m_bPacksStrings(packsStrings) {}
+
     using OwnedObjects = std::vector<std::unique_ptr<MvObject>>;
     // Deletes the objects and all they hold one at a time, taking each data
     // object's own children out before it goes: received data may nest as
@@ -46,7 +64,17 @@ protected:
     static void DeleteNested(OwnedObjects objects);
 
 private:
-    std::vector<std::unique_ptr<MvObject>> m_Children;
+    // Makes the packed strings children; logically the same items.
+    void UnpackStrings() const;
+
+    // How many children a packing row was told to make room for, kept until
+    // it holds objects.
+    std::uint32_t m_nRoom = 0;
+    const bool m_bPacksStrings = false;
+    // While m_Packed holds strings there are no children: a data object is
+    // either packed or made of objects.
+    mutable std::vector<std::unique_ptr<MvObject>> m_Children;
+    mutable MvPackedStrings m_Packed;
 };
 
 // One received data set.
@@ -60,6 +88,7 @@ public:
 class MvDataRow : public MvBaseData
 {
 public:
+    MvDataRow() : MvBaseData(true) {}
     int GetType() const override { return TypeCodeDataRow; }
 };
 

@@ -32,11 +32,23 @@ bool MvReceivedData::FindById(int id, MvObject** out)
 {
     if (out)
         *out = nullptr;
-    if (!m_Data || !out)
-        return false;
+    MvBaseData* scope = out ? Scope() : nullptr;
+    return scope && scope->FindById(id, out);
+}
+
+bool MvReceivedData::FindStringById(int id, QString& out)
+{
+    MvBaseData* scope = Scope();
+    return scope && scope->FindStringById(id, out);
+}
+
+MvBaseData* MvReceivedData::Scope()
+{
+    if (!m_Data)
+        return nullptr;
     if (!m_Scope)
         m_Scope = m_Data.get();
-    return m_Scope->FindById(id, out);
+    return m_Scope;
 }
 
 MvObject* MvReceivedData::FindByName(const QString& name)

@@ -29,12 +29,18 @@ public:
     // The item with this Ref id in the scope; the whole set becomes the scope
     // when none was set.
     bool FindById(int id, MvObject** out);
+    // The same for a plain string's value (MvBaseData::FindStringById),
+    // without making objects of a row's packed strings.
+    bool FindStringById(int id, QString& out);
     MvObject* FindByName(const QString& name);
 
     void SetCurrent(MvBaseData* scope) { m_Scope = scope; }
     MvBaseData* GetCurrent() const { return m_Scope; }
 
 private:
+    // The scope of a look-up: the whole set when none was set; null without data.
+    MvBaseData* Scope();
+
     std::unique_ptr<MvData> m_Data;
     MvBaseData* m_Scope = nullptr;
 };

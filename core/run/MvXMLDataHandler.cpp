@@ -5,6 +5,7 @@
 #include "MvRunDiagnostics.h"
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
+#include "MvValues.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -349,6 +350,25 @@ MvObject& MvXMLDataHandler::ObjectOf(Level& level)
     return *level.object;
 }
 
+std::unique_ptr<MvObject> MvXMLDataHandler::MakeObject(const ElementName& element)
+{
+    // The name's factory made a string before: the spare one is what it makes.
+    if (m_pSpareString && element.madeClass && *element.madeClass == typeid(MvString))
+        return std::move(m_pSpareString);
+    return std::unique_ptr<MvObject>(CreateObject(element.code));
+}
+
+void MvXMLDataHandler::KeepSpare(std::unique_ptr<MvObject> object)
+{
+    if (m_pSpareString)
+        return;
+    if (auto* text = ExactCast<MvString>(object.get())) {
+        // As the factory makes it.
+        *text = MvString();
+        m_pSpareString = std::move(object);
+    }
+}
+
 bool MvXMLDataHandler::OnStart(int name)
 {
     const ElementName& element = NameAt(name);
@@ -372,7 +392,7 @@ bool MvXMLDataHandler::OnStart(int name)
 
     Level level;
     level.name = name;
-    level.object.reset(element.code >= 0 ? CreateObject(element.code) : nullptr);
+    level.object = element.code >= 0 ? MakeObject(element) : nullptr;
     if (level.object) {
         level.kind = KindOf(*level.object, name);
         if (level.kind == Kind::Script) {
@@ -483,6 +503,8 @@ bool MvXMLDataHandler::OnEnd(int name)
         ObjectOf(*parent).SetMember(value.object.get(), m_pReport, &deleteMember);
         if (!deleteMember)
             value.object.release();
+        else
+            KeepSpare(std::move(value.object));
         return true;
     }
     if (dynamic_cast<MvData*>(value.object.get()) && m_pReport)

@@ -112,6 +112,12 @@ private:
     int StartTagName(QStringView text);
     int EndTagName(QStringView text);
     const ElementName& NameAt(int index) const { return index >= 0 ? m_oNames[std::size_t(index)] : m_oOtherName; }
+    // A new object of the element's type.
+    std::unique_ptr<MvObject> MakeObject(const ElementName& element);
+    // Keeps a string value that its receiver did not take (a row keeps its
+    // strings' texts, not their objects) for the next string element: a
+    // table's values then make no object each.
+    void KeepSpare(std::unique_ptr<MvObject> object);
     bool OnStart(int name);
     bool OnEnd(int name);
     bool OnText(QString&& text);
@@ -124,6 +130,7 @@ private:
     const Level* Top() const { return m_oStack.empty() ? nullptr : &m_oStack.back(); }
 
     std::vector<Level> m_oStack;
+    std::unique_ptr<MvObject> m_pSpareString;
     MvRaport* m_pReport;
     QString m_oError;
     bool m_bAppend;

@@ -562,8 +562,22 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
     // Texts of a row: a designed word and a bound one, and a text bound
     // whole. A row may lack a value or hold one of another type: the designed
     // word stays, and the mismatch is reported once, also in the first row.
-    // A member bound in its rectangle as well takes the row's edge.
-    for (const bool boundEdge : {false, true}) {
+    // A member bound in its rectangle as well takes the row's edge. The rows
+    // hold their items as objects, as received values bound by name (plain
+    // strings then stay packed while the row holds nothing else), or bound
+    // and then looked up as objects before the layout.
+    enum class RowForm { Objects, Bound, BoundAndLookedUp };
+    MvRaport binding;
+    for (int ref : {1, 2, 3}) {
+        MvRaportParameter parameter;
+        parameter.Name = QStringLiteral("p%1").arg(ref);
+        parameter.Id = ref;
+        binding.GetExeAttr().Parameters().push_back(parameter);
+    }
+    for (const auto& [boundEdge, form] : {std::pair{false, RowForm::Objects}, std::pair{true, RowForm::Objects},
+                                          std::pair{false, RowForm::Bound}, std::pair{true, RowForm::Bound},
+                                          std::pair{true, RowForm::BoundAndLookedUp}}) {
+        SCOPED_TRACE(int(form));
         MvQtRapObjects objects;
         MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
         objects.AddObject(Owned(Container("rows", 0, 0, 5000, 500)));
@@ -598,8 +612,22 @@ TEST(ComplexRepeatTest, BoundTextsTakeTheValuesOfTheirRow)
         };
         for (const auto& items : rows) {
             auto* row = new MvDataRow;
-            for (MvObject* item : items)
-                row->AppendChild(item);
+            for (MvObject* item : items) {
+                if (form == RowForm::Objects) {
+                    row->AppendChild(item);
+                    continue;
+                }
+                item->SetName(QStringLiteral("p%1").arg(item->GetRef()));
+                item->SetRef(-1);
+                bool del = true;
+                row->SetMember(item, &binding, &del);
+                if (del)
+                    delete item;
+            }
+            if (form == RowForm::BoundAndLookedUp) {
+                MvObject* found = nullptr;
+                row->FindById(2, &found);
+            }
             bool del = true;
             table->SetMember(row, nullptr, &del);
         }
@@ -676,7 +704,12 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
     objects.AddObject(Owned(after));
     const QByteArray file = SaveDesigned(objects);
 
-    auto data = [] {
+    MvRaport binding;
+    MvRaportParameter parameter;
+    parameter.Name = QStringLiteral("Value");
+    parameter.Id = 1;
+    binding.GetExeAttr().Parameters().push_back(parameter);
+    auto data = [&binding] {
         auto* table = new MvTable;
         table->SetName(QStringLiteral("rows"));
         for (int i = 0; i < 40; ++i) {
@@ -686,10 +719,13 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
             // One row taller than a page: its text goes on over two pages.
             if (i == 20)
                 text = QStringLiteral("line\n").repeated(40);
+            // Received as a value bound by name, which the row keeps packed.
             auto* value = new MvString(text);
-            value->SetRef(1);
-            row->AppendChild(value);
+            value->SetName(QStringLiteral("Value"));
             bool del = true;
+            row->SetMember(value, &binding, &del);
+            if (del)
+                delete value;
             table->SetMember(row, nullptr, &del);
         }
         auto* d = new MvData;

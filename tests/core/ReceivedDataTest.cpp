@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace {
 
 template <typename T>
@@ -112,6 +116,141 @@ TEST_F(ReceivedDataTest, TablesKeepTheirNameAndBindTheValuesOfTheirRows)
     // Look-ups see direct children only.
     MvObject* item = nullptr;
     EXPECT_FALSE(set.FindById(9, &item));
+}
+
+// A row keeps its bound plain strings packed until something must see them
+// as objects or another kind of item arrives. Whatever the row received, and
+// however it comes to be made of objects, every look-up answers as it would
+// for the same items held as objects from the start.
+TEST_F(ReceivedDataTest, RowsAnswerAlikePackedAndAsObjects)
+{
+    AddParameter("c", 11);
+    enum class Kind { Text, Int, Plain, Table };
+    struct Item
+    {
+        const char* name;
+        Kind kind = Kind::Text;
+        // Texts only: null for a text never set.
+        std::optional<QString> text;
+    };
+    const auto text = [](const char* name, QString value) { return Item{name, Kind::Text, value}; };
+    const auto unset = [](const char* name) { return Item{name, Kind::Text, std::nullopt}; };
+    const auto of = [](const char* name, Kind kind) { return Item{name, kind, std::nullopt}; };
+    const struct
+    {
+        const char* what;
+        std::vector<Item> items;
+    } cases[] = {
+        {"strings only", {text("b", "x"), text("c", "yy"), text("v", "zzz")}},
+        {"an int after strings", {text("b", "x"), of("v", Kind::Int), text("c", "z")}},
+        {"an int before strings", {of("v", Kind::Int), text("b", "x"), text("c", "z")}},
+        {"the same id twice", {text("b", "first"), text("c", "c"), text("b", "second")}},
+        {"null and empty values", {unset("b"), text("c", QStringLiteral("")), text("v", "v")}},
+        {"names no parameter has", {text("a", "dropped"), text("b", "x"), of("a", Kind::Int)}},
+        {"texts beyond Latin-1",
+         {text("b", QStringLiteral("Gr\u00fc\u00dfe \u20ac")), text("c", QStringLiteral("\u00e9"))}},
+        {"a table in a row", {text("b", "x"), of("t", Kind::Table), text("c", "y")}},
+        {"a member object", {text("b", "x"), of("c", Kind::Plain)}},
+        {"nothing", {}},
+    };
+    // What the row holds when the same items are objects: bound ones in order.
+    struct Expected
+    {
+        Kind kind;
+        int ref;
+        std::optional<QString> text;
+    };
+    const auto expected = [&](const std::vector<Item>& items) {
+        std::vector<Expected> held;
+        for (const Item& item : items) {
+            int id = -1;
+            if (item.kind != Kind::Table && !report.GetExeAttr().ParameterIdByName(QString::fromLatin1(item.name), id))
+                continue;
+            held.push_back({item.kind, id, item.text});
+        }
+        return held;
+    };
+    const auto made = [](const Item& item) -> MvObject* {
+        switch (item.kind) {
+        case Kind::Text: return Named(new MvString(item.text.value_or(QString())), item.name);
+        case Kind::Int: return Named(new MvInt(3), item.name);
+        case Kind::Plain: return Named(new MvObject, item.name);
+        case Kind::Table: return Named(new MvTable, item.name);
+        }
+        return nullptr;
+    };
+    // Gives every id's answer of FindStringById as the objects give it.
+    const auto expectStrings = [](MvBaseData& row, const std::vector<Expected>& held, const char* when) {
+        for (int id : {7, 9, 11, 13, -1}) {
+            const auto first = std::find_if(held.begin(), held.end(), [&](const Expected& e) { return e.ref == id; });
+            const bool isText = first != held.end() && first->kind == Kind::Text;
+            QString out = QStringLiteral("untouched");
+            EXPECT_EQ(row.FindStringById(id, out), isText) << when << ", id " << id;
+            if (isText) {
+                const QString value = first->text.value_or(QString());
+                EXPECT_EQ(out, value) << when << ", id " << id;
+                EXPECT_EQ(out.isNull(), value.isNull()) << when << ", id " << id;
+            }
+        }
+    };
+    // The ways in which a packed row comes to be made of objects.
+    const std::vector<std::pair<const char*, std::function<MvBaseData&(MvDataRow&, MvDataRow&)>>> unpacking = {
+        {"Child", [](MvDataRow& row, MvDataRow&) -> MvBaseData& { row.Child(0); return row; }},
+        {"FindById", [](MvDataRow& row, MvDataRow&) -> MvBaseData& { MvObject* o; row.FindById(11, &o); return row; }},
+        {"FindByName of no name", [](MvDataRow& row, MvDataRow&) -> MvBaseData& { row.FindByName(QString()); return row; }},
+        {"MoveChildrenTo", [](MvDataRow& row, MvDataRow& other) -> MvBaseData& {
+             row.MoveChildrenTo(other);
+             EXPECT_EQ(row.ChildCount(), 0);
+             return other;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [how, unpack] : unpacking) {
+            SCOPED_TRACE(std::string(c.what) + ", made objects by " + how);
+            const std::vector<Expected> held = expected(c.items);
+            MvDataRow row;
+            row.ReserveChildren(int(c.items.size()));
+            for (const Item& item : c.items)
+                EXPECT_TRUE(Give(row, made(item)));
+            EXPECT_EQ(row.ChildCount(), int(held.size()));
+            expectStrings(row, held, "packed");
+            // A name is looked for among the objects only: bound values have none.
+            EXPECT_EQ(row.FindByName(QStringLiteral("b")), nullptr);
+            EXPECT_EQ(row.FindByName(QStringLiteral("t")) != nullptr,
+                      std::any_of(held.begin(), held.end(), [](const Expected& e) { return e.kind == Kind::Table; }));
+
+            MvDataRow other;
+            MvBaseData& objects = unpack(row, other);
+            ASSERT_EQ(objects.ChildCount(), int(held.size()));
+            for (int i = 0; i < int(held.size()); ++i) {
+                MvObject* child = objects.Child(i);
+                ASSERT_NE(child, nullptr) << i;
+                EXPECT_EQ(child, objects.Child(i)) << i;
+                EXPECT_EQ(child->GetRef(), held[i].ref) << i;
+                EXPECT_EQ(child->GetName().isEmpty(), held[i].kind != Kind::Table) << i;
+                const auto* value = ExactCast<MvString>(child);
+                ASSERT_EQ(value != nullptr, held[i].kind == Kind::Text) << i;
+                if (value) {
+                    EXPECT_EQ(value->value, held[i].text.value_or(QString())) << i;
+                    EXPECT_EQ(value->value.isNull(), !held[i].text.has_value() || held[i].text->isNull()) << i;
+                }
+                // The first item with an id is the one found, the same object each time.
+                if (held[i].ref != -1) {
+                    const auto first = std::find_if(held.begin(), held.end(),
+                                                    [&](const Expected& e) { return e.ref == held[i].ref; });
+                    MvObject* found = nullptr;
+                    ASSERT_TRUE(objects.FindById(held[i].ref, &found));
+                    EXPECT_EQ(found, objects.Child(int(first - held.begin()))) << i;
+                }
+            }
+            EXPECT_EQ(objects.Child(int(held.size())), nullptr);
+            expectStrings(objects, held, "as objects");
+            // Later items follow the objects.
+            EXPECT_TRUE(Give(objects, Named(new MvString(QStringLiteral("late")), "c")));
+            ASSERT_EQ(objects.ChildCount(), int(held.size()) + 1);
+            EXPECT_EQ(ExactCast<MvString>(objects.Child(int(held.size())))->value, QStringLiteral("late"));
+        }
+    }
 }
 
 TEST_F(ReceivedDataTest, TableCursorRunsThroughTheRowsAndStaysPastTheEnd)

@@ -261,6 +261,64 @@ TEST_F(XMLDataHandlerTest, OnlyAValuesOwnTextIsItsValue)
     }
 }
 
+// A table row holds its string values without an object each: every form
+// of a value gives the row what it gives a data set, a value with no text
+// (null) apart from one with an empty text, and looked up as an object it
+// is the set's again.
+TEST_F(XMLDataHandlerTest, RowValuesAreTheValuesADataSetGets)
+{
+    AddParameter(m_Report, QStringLiteral("Count"), 8, QStringLiteral("int"));
+    const struct
+    {
+        const char* what;
+        QString value;
+        bool isNull;
+    } cases[] = {
+        {"a word", QStringLiteral("<string>word</string>"), false},
+        {"start and end tag", QStringLiteral("<string></string>"), true},
+        {"empty element", QStringLiteral("<string/>"), true},
+        {"empty CDATA section", QStringLiteral("<string><![CDATA[]]></string>"), false},
+        {"a comment alone", QStringLiteral("<string><!-- none --></string>"), true},
+        {"blanks", QStringLiteral("<string>  </string>"), false},
+        {"text and CDATA", QStringLiteral("<string>a<![CDATA[<b>]]>c</string>"), false},
+        {"beyond Latin-1", QStringLiteral("<string>\u00e9 \u20ac &#x1F600;</string>"), false},
+        {"an element inside", QStringLiteral("<string>lost<Count><int>1</int></Count></string>"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString member = QStringLiteral("<Title>%1</Title>").arg(c.value);
+        // Rows of the value alone, before an int, after one, and twice.
+        const QString count = QStringLiteral("<Count><int>4</int></Count>");
+        const QString second = QStringLiteral("<Title><string>second</string></Title>");
+        const QStringList rows = {member, member + count, count + member, member + second};
+        QString document = QStringLiteral("<o><MvData>") + member + QStringLiteral("<t><MvTable>");
+        for (const QString& row : rows)
+            document += QStringLiteral("<row><MvDataRow>") + row + QStringLiteral("</MvDataRow></row>");
+        document += QStringLiteral("</MvTable></t></MvData></o>");
+        ASSERT_EQ(Parse(document), QString());
+        ASSERT_NE(Data(), nullptr);
+        const auto* set = ExactCast<MvString>(Data()->Child(0));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->value.isNull(), c.isNull);
+        auto* table = ExactCast<MvTable>(Data()->FindByName(QStringLiteral("t")));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->RowCount(), rows.size());
+        for (int i = 0; i < table->RowCount(); ++i) {
+            MvDataRow& row = *table->Row(i);
+            QString text;
+            ASSERT_TRUE(row.FindStringById(7, text)) << i;
+            EXPECT_EQ(text, set->value) << i;
+            EXPECT_EQ(text.isNull(), c.isNull) << i;
+            MvObject* found = nullptr;
+            ASSERT_TRUE(row.FindById(7, &found)) << i;
+            ASSERT_NE(ExactCast<MvString>(found), nullptr) << i;
+            EXPECT_EQ(ExactCast<MvString>(found)->value, set->value) << i;
+            EXPECT_EQ(ExactCast<MvString>(found)->value.isNull(), c.isNull) << i;
+            EXPECT_EQ(row.ChildCount(), i == 0 ? 1 : 2) << i;
+        }
+    }
+}
+
 // The pieces a device is read in never cut a value, nor a value that comes
 // in several pieces of text.
 TEST_F(XMLDataHandlerTest, ValueAcrossThePiecesOfADeviceArrivesWhole)
