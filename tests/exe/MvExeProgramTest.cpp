@@ -2,8 +2,11 @@
 // pages it prints, checked through the PDF it writes.
 #include "MvExampleReportBuilder.h"
 #include "MvAddressSpaceLimit.h"
+#include "MvComplex.h"
 #include "MvExeAttr.h"
 #include "MvIndentedXml.h"
+#include "MvPageContext.h"
+#include "MvText.h"
 #include "MvPdfText.h"
 #include "MvPrivateCups.h"
 #include "MvReportProgramRun.h"
@@ -722,4 +725,78 @@ TEST_F(MvExeProgram, DataFileInASubFolderIsReadAndOneOutsideIsRefused)
                                 "a file inside the report's folder is read."))
         << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
     EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+// Rows of a data file that hold only strings print as rows that also hold
+// values of other kinds (before, between and after the strings), values of
+// no parameter, a second value of a parameter and a table: the same words at
+// the same places, each row's values once and in order.
+TEST_F(MvExeProgram, RowsOfStringsPrintAsRowsOfMixedItems)
+{
+    constexpr int kRows = 150;
+    const QString report = m_Dir.filePath("rows.mvr");
+    {
+        MvReportBuilder builder;
+        MvExeAttr& exe = builder.Report().ExeAttr;
+        exe.FromFile.value = TransferModeFile;
+        exe.DataFile.value = QStringLiteral("rows");
+        const int name = builder.AddParameter(QStringLiteral("Name"), QStringLiteral("string"));
+        const int amount = builder.AddParameter(QStringLiteral("Amount"), QStringLiteral("string"));
+        builder.AddParameter(QStringLiteral("Count"), QStringLiteral("int"));
+        const MvFontAttr font = MakeFont(QStringLiteral("DejaVu Sans"), 10);
+        MvComplex* rows = builder.AddComplex(BandBody, QRect(QPoint(0, 0), QPoint(15000, 600)), QStringLiteral("rows"));
+        builder.AddMember(rows, builder.AddText(BandBody, QRect(QPoint(0, 50), QPoint(6000, 550)),
+                                                QStringLiteral("(name)"), font, name));
+        builder.AddMember(rows, builder.AddText(BandBody, QRect(QPoint(7000, 50), QPoint(14000, 550)),
+                                                QStringLiteral("(amount)"), font, amount));
+        ASSERT_TRUE(builder.Save(report));
+    }
+    const auto value = [](const char* member, const QString& text) {
+        return QStringLiteral("<%1><string>%2</string></%1>").arg(QLatin1String(member), text);
+    };
+    const auto document = [&](bool mixed) {
+        QString rows;
+        for (int i = 1; i <= kRows; ++i) {
+            const QString name = value("Name", QStringLiteral("Row%1").arg(i));
+            const QString amount = value("Amount", QStringLiteral("Val%1").arg(i));
+            const QString count = QStringLiteral("<Count><int>%1</int></Count>").arg(i);
+            QString items = name + amount;
+            if (mixed) {
+                switch (i % 6) {
+                case 0: items = count + name + amount; break;
+                case 1: items = name + count + amount; break;
+                case 2: items = name + amount + count; break;
+                case 3: items = name + value("Other", QStringLiteral("unbound")) + amount + value("Name", "second"); break;
+                case 4: items = name + QStringLiteral("<Sub><MvTable><row><MvDataRow>%1</MvDataRow></row></MvTable></Sub>")
+                                           .arg(value("Name", "inner")) + amount; break;
+                default: break;
+                }
+            }
+            rows += QStringLiteral("<row><MvDataRow>") + items + QStringLiteral("</MvDataRow></row>");
+        }
+        return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><o><MvData><rows><MvTable>") + rows
+                + QStringLiteral("</MvTable></rows></MvData></o>")).toUtf8();
+    };
+    std::vector<MvPdfWord> printed[2];
+    for (const bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "mixed rows" : "rows of strings");
+        WriteBytesNamed(QFile::encodeName(m_Dir.filePath("rows.xml")), document(mixed));
+        QFile::remove(Pdf());
+        const ProgramRun run = Start({report});
+        ASSERT_EQ(run.exitCode, 0) << FileText(m_Dir.filePath("log/logfile.txt")).toStdString();
+        printed[mixed] = MvPdfWordBoxes(Pdf());
+        QStringList words;
+        for (const MvPdfWord& word : printed[mixed])
+            words << word.text;
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i)
+            expected << QStringLiteral("Row%1").arg(i) << QStringLiteral("Val%1").arg(i);
+        EXPECT_EQ(words, expected);
+        EXPECT_GT(printed[mixed].back().page, 1);
+    }
+    ASSERT_EQ(printed[0].size(), printed[1].size());
+    for (std::size_t i = 0; i < printed[0].size(); ++i) {
+        EXPECT_EQ(printed[1][i].page, printed[0][i].page) << printed[0][i].text.toStdString();
+        EXPECT_EQ(printed[1][i].box, printed[0][i].box) << printed[0][i].text.toStdString();
+    }
 }
