@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <typeinfo>
 #include <utility>
 
@@ -65,7 +66,7 @@ bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* delet
         // The packed text is what the caller's object would have held; the
         // caller deletes the object.
         const auto* text = ExactCast<MvString>(member);
-        if (text && deleteMember && m_bPacksStrings && m_Children.empty() && m_Packed.Append(id, text->value)) {
+        if (text && deleteMember && m_PacksStrings && m_Children.empty() && m_Packed.Append(id, text->value)) {
             *deleteMember = true;
             return true;
         }
@@ -131,8 +132,8 @@ void MvBaseData::AppendChild(MvObject* child)
     if (!child)
         return;
     UnpackStrings();
-    if (m_Children.empty() && m_nRoom > 0)
-        m_Children.reserve(m_nRoom);
+    if (m_Children.empty() && m_Room > 0)
+        m_Children.reserve(m_Room);
     m_Children.emplace_back(child);
 }
 
@@ -141,8 +142,8 @@ void MvBaseData::ReserveChildren(int count)
     if (count <= 0)
         return;
     // A row that may pack its strings makes no room for objects it may never hold.
-    if (m_bPacksStrings && m_Children.empty())
-        m_nRoom = std::uint32_t(count);
+    if (m_PacksStrings && m_Children.empty())
+        m_Room = std::uint16_t(std::min(count, int(std::numeric_limits<std::uint16_t>::max())));
     else
         m_Children.reserve(std::size_t(count));
 }
@@ -151,7 +152,7 @@ void MvBaseData::UnpackStrings() const
 {
     if (m_Packed.IsEmpty())
         return;
-    m_Children.reserve(std::max<std::size_t>(std::size_t(m_Packed.Count()), m_nRoom));
+    m_Children.reserve(std::max<std::size_t>(std::size_t(m_Packed.Count()), m_Room));
     m_Packed.ForEach([this](int id, QString&& text) {
         auto& child = m_Children.emplace_back(std::make_unique<MvString>(std::move(text)));
         child->SetRef(id);

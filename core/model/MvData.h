@@ -54,7 +54,7 @@ public:
 
 protected:
     // Only rows pack their strings.
-    explicit MvBaseData(bool packsStrings) : m_bPacksStrings(packsStrings) {}
+    explicit MvBaseData(bool packsStrings) : m_PacksStrings(packsStrings) {}
 
     using OwnedObjects = std::vector<std::unique_ptr<MvObject>>;
     // Deletes the objects and all they hold one at a time, taking each data
@@ -67,10 +67,11 @@ private:
     // Makes the packed strings children; logically the same items.
     void UnpackStrings() const;
 
-    // How many children a packing row was told to make room for, kept until
-    // it holds objects.
-    std::uint32_t m_nRoom = 0;
-    const bool m_bPacksStrings = false;
+    // How many children a packing row was told to make room for (a hint, up
+    // to a limit), kept until it holds objects. Small, beside the flag, to
+    // fill the room the root leaves at its end.
+    std::uint16_t m_Room = 0;
+    const bool m_PacksStrings = false;
     // While m_Packed holds strings there are no children: a data object is
     // either packed or made of objects.
     mutable std::vector<std::unique_ptr<MvObject>> m_Children;
