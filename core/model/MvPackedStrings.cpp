@@ -20,7 +20,11 @@ bool MvPackedStrings::Append(int id, const QString& text)
     const qsizetype length = text.size();
     if (length > MaxLength)
         return false;
-    const bool wide = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    // All the characters at once, which the compiler does in wide steps.
+    char16_t all = 0;
+    for (const QChar c : text)
+        all |= c.unicode();
+    const bool wide = all > 0xFF;
     const std::size_t bytes = EntryHead + std::size_t(length) * (wide ? 2 : 1);
     if (!Reserve(bytes))
         return false;
@@ -42,13 +46,20 @@ bool MvPackedStrings::Append(int id, const QString& text)
 
 bool MvPackedStrings::Find(int id, QString& out) const
 {
-    for (std::uint32_t at = sizeof(Header); m_Block && at < m_Block->used;) {
-        const Entry entry = EntryAt(at);
-        if (entry.id == id) {
-            out = TextOf(entry);
+    if (!m_Block)
+        return false;
+    // Only the entry found is decoded whole.
+    const char* block = reinterpret_cast<const char*>(m_Block.get());
+    for (std::uint32_t at = sizeof(Header); at < m_Block->used;) {
+        std::int32_t storedId;
+        std::uint32_t info;
+        std::memcpy(&storedId, block + at, sizeof storedId);
+        std::memcpy(&info, block + at + sizeof storedId, sizeof info);
+        if (storedId == id) {
+            out = TextOf(EntryAt(at));
             return true;
         }
-        at = entry.next;
+        at += std::uint32_t(EntryHead + std::size_t(info >> LengthShift) * ((info & WideFlag) ? 2 : 1));
     }
     return false;
 }
