@@ -10,8 +10,10 @@ constexpr std::uint32_t NullFlag = 1;
 constexpr std::uint32_t WideFlag = 2;
 constexpr int LengthShift = 2;
 constexpr std::size_t EntryHead = 2 * sizeof(std::uint32_t);
-// The first block of a row holds a few short values.
-constexpr std::size_t FirstCapacity = 64;
+// Blocks up to this size grow by what each text needs: a row's few short
+// values then leave no room behind that later, unrelated objects would take
+// apart from their neighbours. Larger ones grow by doubling.
+constexpr std::size_t ExactGrowthLimit = 512;
 
 }  // namespace
 
@@ -112,8 +114,10 @@ bool MvPackedStrings::Reserve(std::size_t bytes)
     const std::size_t needed = used + bytes;
     if (needed <= capacity)
         return true;
-    const std::size_t grown = std::min<std::size_t>(std::max({needed, 2 * capacity, FirstCapacity}),
-                                                    std::numeric_limits<std::uint32_t>::max());
+    const std::size_t grown = needed <= ExactGrowthLimit
+                                  ? needed
+                                  : std::min<std::size_t>(std::max(needed, 2 * capacity),
+                                                          std::numeric_limits<std::uint32_t>::max());
     auto* block = static_cast<Header*>(std::realloc(m_Block.get(), grown));
     if (!block)
         return false;
