@@ -152,6 +152,15 @@ TEST_F(ReceivedDataTest, RowsAnswerAlikePackedAndAsObjects)
         {"a table in a row", {text("b", "x"), of("t", Kind::Table), text("c", "y")}},
         {"a member object", {text("b", "x"), of("c", Kind::Plain)}},
         {"nothing", {}},
+        {"a long row", [&] {
+             // Far more than a row's few values: the block grows by doubling.
+             std::vector<Item> many;
+             for (int i = 0; i < 300; ++i)
+                 many.push_back(text(i % 3 == 0 ? "b" : i % 3 == 1 ? "c" : "v",
+                                     QStringLiteral("value %1 ").arg(i).repeated(i % 7 + 1)));
+             many.push_back(text("c", QStringLiteral("\u20ac").repeated(2000)));
+             return many;
+         }()},
     };
     // What the row holds when the same items are objects: bound ones in order.
     struct Expected
