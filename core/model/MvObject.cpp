@@ -9,6 +9,12 @@
 MvObject::MvObject() = default;
 MvObject::~MvObject() = default;
 
+const QString& MvObject::NoName()
+{
+    static const QString none;
+    return none;
+}
+
 bool MvObject::SetMember(MvObject* member, MvReportAccess*, bool*)
 {
     if (!member || member->GetName() != QLatin1String("Ref"))
@@ -48,7 +54,7 @@ bool MvObject::ToString(QString&) const { return false; }
 
 void MvObject::Assign(const MvObject& other)
 {
-    m_Name = other.m_Name;
+    SetName(other.GetName());
     m_Ref = other.m_Ref;
 }
 

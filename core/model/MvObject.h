@@ -37,11 +37,12 @@ class MvObject
 {
 public:
     MvObject();
-    MvObject(const MvObject& other) = default;
+    MvObject(const MvObject& other) : m_Ref(other.m_Ref) { SetName(other.GetName()); }
     // Inline: every value member of every page object goes through it.
     MvObject& operator=(const MvObject& other)
     {
-        AssignText(m_Name, other.m_Name);
+        if (m_pName || other.m_pName)
+            SetName(other.GetName());
         m_Ref = other.m_Ref;
         return *this;
     }
@@ -81,13 +82,29 @@ public:
     // Binds the object to the received data while a report is read for execution.
     bool ResolveRef(MvObjectStream& stream);
 
-    const QString& GetName() const { return m_Name; }
-    void SetName(const QString& name) { m_Name = name; }
+    const QString& GetName() const { return m_pName ? *m_pName : NoName(); }
+    void SetName(const QString& name)
+    {
+        if (name.isNull())
+            m_pName.reset();
+        else if (m_pName)
+            AssignText(*m_pName, name);
+        else
+            m_pName = std::make_unique<QString>(name);
+    }
     int GetRef() const { return m_Ref; }
     void SetRef(int ref) { m_Ref = ref; }
 
+private:
+    static const QString& NoName();
+
+    // Only received items, data sets and their members have names; the value
+    // members of page objects, which a long run copies by the million, have
+    // none, and a pointer instead of a string makes each of them 16 bytes
+    // smaller. Null for a null name.
+    std::unique_ptr<QString> m_pName;
+
 protected:
-    QString m_Name;
     int m_Ref = -1;
 };
 

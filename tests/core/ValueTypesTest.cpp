@@ -88,6 +88,32 @@ TEST(ValueTypes, NullAndEmptyStringsStayApartThroughBinary)
     EXPECT_TRUE(readEmpty.value.isEmpty());
 }
 
+// Names travel with copies and assignments as they are: a null name stays
+// null, an empty one empty, and an unnamed object assigned over a named one
+// takes the named one's away.
+TEST(ValueTypes, NamesStayNullEmptyOrSetThroughCopies)
+{
+    for (const QString& name : {QString(), QStringLiteral(""), QStringLiteral("amount")}) {
+        SCOPED_TRACE(name.isNull() ? "null" : name.isEmpty() ? "empty" : "set");
+        MvString named(QStringLiteral("v"));
+        named.SetName(name);
+        const MvString copy(named);
+        EXPECT_EQ(copy.GetName(), name);
+        EXPECT_EQ(copy.GetName().isNull(), name.isNull());
+        MvString assigned;
+        assigned.SetName(QStringLiteral("old"));
+        assigned = named;
+        EXPECT_EQ(assigned.GetName(), name);
+        EXPECT_EQ(assigned.GetName().isNull(), name.isNull());
+        std::unique_ptr<MvObject> clone(named.Clone());
+        EXPECT_EQ(clone->GetName().isNull(), name.isNull());
+        MvInt other;
+        other.Assign(named);
+        EXPECT_EQ(other.GetName(), name);
+        EXPECT_EQ(other.GetName().isNull(), name.isNull());
+    }
+}
+
 TEST(ValueTypes, AnyNonZeroBoolByteIsTrueAndWrittenBackAsOne)
 {
     MvBool flag;
