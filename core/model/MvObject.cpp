@@ -107,8 +107,19 @@ bool MvObject::ResolveRef(MvObjectStream& stream)
     if (!report || m_Ref == -1 || report->GetExecuteOnLoad() != 1)
         return true;
     stream.NoteBinding();
+    MvReceivedData& received = report->GetReceivedData();
+    // A text takes a received text without the row making objects of its
+    // packed values; bound items carry no name, as an assignment leaves it.
+    if (auto* text = ExactCast<MvString>(this)) {
+        QString value;
+        if (received.FindStringById(m_Ref, value)) {
+            text->value = std::move(value);
+            SetName(QString());
+            return true;
+        }
+    }
     MvObject* item = nullptr;
-    if (!report->GetReceivedData().FindById(m_Ref, &item) || !item)
+    if (!received.FindById(m_Ref, &item) || !item)
         return true;
     if (!IsSameClass(*this, *item)) {
         report->ReportTypeMismatch(this, item, m_Ref);
