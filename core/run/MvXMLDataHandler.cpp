@@ -237,8 +237,10 @@ bool MvXMLDataHandler::ParseDevice(QIODevice& device)
             if (got <= 0)
                 return false;
             // Qt's reader, fed, tells where an overlong document stops.
-            if (got > MaxDocumentBytes - bytes)
+            if (got > MaxDocumentBytes - bytes) {
                 to.HandOver();
+                return true;
+            }
             bytes += got;
             to.AddData(QByteArrayView(piece.constData(), got));
             return true;

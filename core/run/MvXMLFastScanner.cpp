@@ -14,8 +14,7 @@ namespace {
 // handler's value length limit, and a text cut at piece ends is scanned
 // again only a few times.
 constexpr qsizetype MaxTextBytes = qsizetype(1) << 20;
-// Tags and references longer than these are left to Qt's reader.
-constexpr qsizetype MaxTagBytes = 4096;
+// A longer reference is left to Qt's reader.
 constexpr qsizetype MaxReferenceBytes = 64;
 // The start of the document read at once, for the declaration.
 constexpr qsizetype PrologBytes = 512;
@@ -53,10 +52,13 @@ bool IsNameStart(unsigned char c)
     return IsLetter(c) || c == '_';
 }
 
-bool IsNameChar(unsigned char c)
-{
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
+constexpr std::array<bool, 256> NameChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 0x80; ++c)
+        chars[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '.' || c == '-';
+    return chars;
+}();
 
 bool IsXmlChar(char32_t c)
 {
@@ -219,20 +221,26 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ReadDeclaration(qsizetype& pos) const
         p = SkipSpace(p);
         return p > start;
     };
-    // = "value" or = 'value', with one of the values.
+    // name = "value" or name = 'value', with one of the values; nothing is
+    // read unless it is that.
     const auto attribute = [&](const char* name, std::initializer_list<const char*> values) {
-        if (!match(name))
-            return false;
-        space();
-        if (!match("="))
-            return false;
-        space();
-        if (p >= size || (b[p] != '"' && b[p] != '\''))
-            return false;
-        const char quote[2] = {b[p++], 0};
-        for (const char* value : values)
-            if (match(value))
-                return match(quote);
+        const qsizetype at = p;
+        if (match(name)) {
+            space();
+            if (match("=")) {
+                space();
+                if (p < size && (b[p] == '"' || b[p] == '\'')) {
+                    const char quote[2] = {b[p++], 0};
+                    for (const char* value : values) {
+                        const qsizetype valueAt = p;
+                        if (match(value) && match(quote))
+                            return true;
+                        p = valueAt;
+                    }
+                }
+            }
+        }
+        p = at;
         return false;
     };
     if (!space() || !attribute("version", {"1.0"}))
@@ -258,12 +266,13 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ReadDeclaration(qsizetype& pos) const
 
 MvXMLFastScanner::Token MvXMLFastScanner::Content()
 {
+    // A text cut at the end of the bytes is scanned on from where it was cut.
     const qsizetype start = m_nPos;
     qsizetype end = 0;
-    bool plain = true;
-    const Scan text = ScanText(start, end, plain);
+    const Scan text = ScanText(start, start + m_nTextScanned, end, m_bTextPlain);
     if (text == Scan::Other)
         return Token::HandOver;
+    m_nTextScanned = end - start;
     if (text == Scan::Incomplete)
         return m_bEnd ? Token::HandOver : Token::NeedMore;
     qsizetype tagEnd = 0;
@@ -274,6 +283,8 @@ MvXMLFastScanner::Token MvXMLFastScanner::Content()
         return m_bEnd ? Token::HandOver : Token::NeedMore;
     if (tag == Tag::Other || (tag == Tag::End && !IsOpenName(nameStart, nameLength)))
         return Token::HandOver;
+    const bool plain = std::exchange(m_bTextPlain, true);
+    m_nTextScanned = 0;
     m_nPos = tagEnd;
     if (end == start)
         return GiveTag(tag, nameStart, nameLength);
@@ -313,7 +324,7 @@ MvXMLFastScanner::Tag MvXMLFastScanner::ReadTag(qsizetype pos, qsizetype& end, q
     if (!IsNameStart(b[i]))
         return Tag::Other;
     nameStart = i;
-    while (i < size && IsNameChar(b[i]))
+    while (i < size && NameChars[b[i]])
         ++i;
     nameLength = i - nameStart;
     while (i < size && IsSpace(b[i]))
@@ -334,18 +345,23 @@ MvXMLFastScanner::Tag MvXMLFastScanner::ReadTag(qsizetype pos, qsizetype& end, q
     return Tag::Empty;
 }
 
-MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype pos, qsizetype& end, bool& plain) const
+MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype start, qsizetype from, qsizetype& end, bool& plain) const
 {
     const auto* b = reinterpret_cast<const unsigned char*>(m_oBuffer.constData());
     const qsizetype size = m_oBuffer.size();
-    qsizetype i = pos;
+    qsizetype i = from;
+    // Where the text is cut: what comes after it decides.
+    const auto cut = [&] {
+        end = i;
+        return Scan::Incomplete;
+    };
     for (;;) {
         while (i < size && ByteClasses[b[i]] == Plain)
             ++i;
-        if (i - pos > MaxTextBytes)
+        if (i - start > MaxTextBytes)
             return Scan::Other;
         if (i == size)
-            return Scan::Incomplete;
+            return cut();
         switch (ByteClasses[b[i]]) {
         case Less:
             end = i;
@@ -353,7 +369,9 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype pos, qsizetype& end,
         case Amp: {
             char32_t code = 0;
             const Scan reference = ReadReference(i, i, code);
-            if (reference != Scan::Complete)
+            if (reference == Scan::Incomplete)
+                return cut();
+            if (reference == Scan::Other)
                 return reference;
             plain = false;
             break;
@@ -365,7 +383,7 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype pos, qsizetype& end,
         case Bracket:
             // "]]>" is no text; "]]" alone is left to Qt's reader as well.
             if (i + 1 == size)
-                return Scan::Incomplete;
+                return cut();
             if (b[i + 1] == ']')
                 return Scan::Other;
             ++i;
@@ -373,7 +391,7 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype pos, qsizetype& end,
         case High: {
             const int length = SoundSequence(b + i, size - i);
             if (length == 0)
-                return Scan::Incomplete;
+                return cut();
             if (length < 0)
                 return Scan::Other;
             i += length;
@@ -506,10 +524,10 @@ MvXMLFastScanner::Token MvXMLFastScanner::GiveTag(Tag tag, qsizetype nameStart, 
 
 void MvXMLFastScanner::SetName(qsizetype start, qsizetype length)
 {
-    m_oName.resize(std::size_t(length));
-    const char* b = m_oBuffer.constData() + start;
-    for (qsizetype k = 0; k < length; ++k)
-        m_oName[std::size_t(k)] = char16_t(b[k]);
+    // A name is shorter than its tag.
+    const auto* b = reinterpret_cast<const unsigned char*>(m_oBuffer.constData()) + start;
+    std::copy(b, b + length, m_aName.begin());
+    m_nNameLength = length;
 }
 
 bool MvXMLFastScanner::IsOpenName(qsizetype start, qsizetype length) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 class MvXMLFastScanner
 {
 public:
+    // A longer tag is left to Qt's reader.
+    static constexpr qsizetype MaxTagBytes = 4096;
+
     enum class Token { StartElement, EndElement, Characters, EndDocument, NeedMore, HandOver };
 
     // The bytes after those added before; only after NeedMore.
@@ -32,7 +36,7 @@ public:
 
     Token ReadNext();
     // The name of the last StartElement or EndElement.
-    QStringView Name() const { return QStringView(m_oName); }
+    QStringView Name() const { return QStringView(m_aName.data(), m_nNameLength); }
     // The text of the last Characters.
     QString TakeText() { return std::move(m_oText); }
     // StartElement and EndElement tokens given so far.
@@ -51,8 +55,10 @@ private:
     // Reads the tag at the '<' at pos: where it ends and its name.
     Tag ReadTag(qsizetype pos, qsizetype& end, qsizetype& nameStart, qsizetype& nameLength) const;
     Scan ReadDeclaration(qsizetype& pos) const;
-    // Scans character data from pos up to the next '<'.
-    Scan ScanText(qsizetype pos, qsizetype& end, bool& plain) const;
+    // Scans the character data that starts at start, from from on, up to
+    // the next '<' (end), or to where it is cut (end, Incomplete). plain
+    // turns false at a reference or a line end to change.
+    Scan ScanText(qsizetype start, qsizetype from, qsizetype& end, bool& plain) const;
     // Reads the reference at the '&' at pos into code; end is after its ';'.
     Scan ReadReference(qsizetype pos, qsizetype& end, char32_t& code) const;
     void MakeText(qsizetype start, qsizetype end, bool plain);
@@ -75,12 +81,17 @@ private:
     Tag m_ePendingTag = Tag::Incomplete;
     qsizetype m_nPendingName = 0;
     qsizetype m_nPendingLength = 0;
+    // How much of the text at m_nPos was scanned before its end came, and
+    // whether it is plain so far.
+    qsizetype m_nTextScanned = 0;
+    bool m_bTextPlain = true;
     // The end of an empty-element tag whose start was given.
     bool m_bPendingEmptyEnd = false;
     // The names of the open elements, one after another, and where each starts.
     std::string m_oOpen;
     std::vector<std::size_t> m_oOpenStarts;
-    std::u16string m_oName;
+    std::array<char16_t, MaxTagBytes> m_aName;
+    qsizetype m_nNameLength = 0;
     QString m_oText;
     std::string m_oDecoded;
     qint64 m_nTags = 0;

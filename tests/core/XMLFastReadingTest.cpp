@@ -128,7 +128,7 @@ protected:
         // The values of the documents below are asked for, so they are kept.
         int id = 1;
         for (const char* name : {"Title", "Note", "Name", "Empty", "Short", "Spaced", "Count", "Cut", "E", "F", "R",
-                                 "S", "A", "B", "X", "_a.b-1", "B2"}) {
+                                 "S", "A", "B", "X", "G", "H", "_a.b-1", "B2"}) {
             MvRaportParameter parameter;
             parameter.Name = QString::fromLatin1(name);
             parameter.Id = id++;
@@ -224,6 +224,7 @@ const std::vector<std::pair<const char*, QByteArray>>& PlainDocuments()
             {"references with leading zeros and capital hex digits",
              Document("<Title><string>&#x0000041;&#00066;&#x4A;</string></Title>")},
             {"brackets and greater-than signs", Document("<Title><string>a]b]>c>d] ]</string></Title>")},
+            {"a long name", Document("<" + QByteArray(4000, 'n') + "><string>x</string></" + QByteArray(4000, 'n') + "\n" + QByteArray(80, ' ') + ">")},
         };
     }();
     return documents;
@@ -272,6 +273,8 @@ const std::vector<Construct>& HandOverConstructs()
         {"lone less-than", "a < b"},
         {"declaration inside", "<?xml version=\"1.0\"?>"},
         {"DOCTYPE inside", "<!DOCTYPE o>"},
+        {"name longer than a tag may be", "<" + QByteArray(5000, 'n') + ">1</" + QByteArray(5000, 'n') + ">"},
+        {"text longer than the scanner takes", QByteArray((1 << 20) + 1, 't')},
     };
     return constructs;
 }
@@ -310,6 +313,10 @@ TEST_F(XMLFastReadingTest, PlainDocumentsReadTheSame)
 {
     for (const auto& [what, document] : PlainDocuments())
         ExpectSame(document, what);
+    // A text may start with the byte order mark, which bytes lose on decoding.
+    const QString text = QString::fromUtf8(Document());
+    ExpectSame(QChar(0xFEFF) + text, "\xef\xbb\xbf" + Document(), "text with a byte order mark");
+    ExpectSame(QString(2, QChar(0xFEFF)) + text, "\xef\xbb\xbf\xef\xbb\xbf" + Document(), "two byte order marks");
 }
 
 TEST_F(XMLFastReadingTest, WhatTheScannerLeavesReadsTheSame)
@@ -328,7 +335,8 @@ TEST_F(XMLFastReadingTest, WhatTheScannerLeavesReadsTheSame)
         "<!-- c -->", "<?pi x?>", "<!DOCTYPE o>", "<?xml version=\"1.1\"?>", "<?xml version=\"1.0\" encoding=\"latin1\"?>",
         "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?>", "<?xml encoding=\"UTF-8\"?>", "<?xml?>",
         "<?xml version=\"1.0\"", "<?xml-stylesheet href=\"a\"?>", " <?xml version=\"1.0\"?>", "\xef\xbb\xbf\xef\xbb\xbf",
-        "x", "\xff", "</o>", "<o a='1'/>",
+        "x", "\xff", "</o>", "<o a='1'/>", "<?xml version=\"1.0\" encoding=\"utf-8standalone=\"yes\"?>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8'?>", "<?xml version=\"1.0\"standalone=\"no\"?>",
     };
     for (const QByteArray& start : starts)
         ExpectSame(start + Document(), "before the root: " + start.toStdString());
@@ -373,6 +381,8 @@ TEST_F(XMLFastReadingTest, StopsByTheHandlerReadTheSame)
         QByteArray document;
     } cases[] = {
         {"member holding only text at the top", "<o>%2</o>"},
+        {"after a byte order mark", "\xef\xbb\xbf<o>%2</o>"},
+        {"after a byte order mark and a declaration", "\xef\xbb\xbf<?xml version=\"1.0\"?><o>\xc5\xbc\xf0\x9f\x98\x80</o>"},
         {"member holding only text inside a type element", "<o><MvData><Title>x</Title></MvData></o>"},
         {"script part at the top", "<MvScript/>"},
         {"on a later line", "<o>\n <MvData>\n  <Title>\r\n   x\n  </Title>\n </MvData>\n</o>"},
@@ -389,7 +399,7 @@ TEST_F(XMLFastReadingTest, StopsByTheHandlerReadTheSame)
 TEST_F(XMLFastReadingTest, TokensCutAtPieceEndsReadTheSame)
 {
     const QByteArray region = "<Cut\n><string>a&amp;b\r\nc&#x1f600;\xc5\xbc\xf0\x9f\x98\x80</string\t></Cut><E><string/></E>"
-                              "<F><string> </string></F>\r\n";
+                              "<F><string> </string></F>\r\n<G><string>p\rq]r]</string></G>\r<H\r/>\r";
     const QByteArray row = "<R><string>0123456789</string></R>\n";
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<o><MvData>\n";
     QByteArray fill;
