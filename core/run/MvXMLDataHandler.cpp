@@ -34,9 +34,7 @@ constexpr int RowRoomLimit = 8;
 
 // Length of the longest start of the bytes made of whole, sound UTF-8
 // sequences. invalid tells whether it ends at a byte that no later byte can
-// make sound; otherwise the rest is the start of a sequence cut short. Sound
-// is stricter than Qt's decoder (noncharacters count as unsound), so that
-// the reader never refuses what passes here.
+// make sound; otherwise the rest is the start of a sequence cut short.
 qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
 {
     invalid = false;
@@ -59,37 +57,10 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
             ++i;
             continue;
         }
-        int length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else {
-            invalid = true;
+        const int length = MvXMLFastScanner::SoundSequenceLength(bytes.sliced(i));
+        if (length == 0)
             return i;
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= size)
-                return i;
-            if ((b[i + k] & 0xC0) != 0x80) {
-                invalid = true;
-                return i;
-            }
-            code = (code << 6) | (b[i + k] & 0x3F);
-        }
-        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
-        if (code < least || code > 0x10FFFF || surrogate || nonCharacter) {
+        if (length < 0) {
             invalid = true;
             return i;
         }

@@ -85,11 +85,21 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Length of the sound UTF-8 sequence at b[0]; 0 when it is cut at the end,
-// -1 when it is unsound. Sound as the handler's feeding takes it:
-// noncharacters count as unsound.
-int SoundSequence(const unsigned char* b, qsizetype available)
+// The text of UTF-8 bytes, a byte order mark at their start included: it is
+// a character of the text here.
+QString TextOfUtf8(const char* bytes, qsizetype size)
 {
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(QByteArrayView(bytes, size));
+    return QString::fromUtf8(bytes, size);
+}
+
+} // namespace
+
+int MvXMLFastScanner::SoundSequenceLength(QByteArrayView bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype available = bytes.size();
     const unsigned char lead = b[0];
     int length = 0;
     char32_t code = 0;
@@ -122,17 +132,6 @@ int SoundSequence(const unsigned char* b, qsizetype available)
         return -1;
     return length;
 }
-
-// The text of UTF-8 bytes, a byte order mark at their start included: it is
-// a character of the text here.
-QString TextOfUtf8(const char* bytes, qsizetype size)
-{
-    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
-        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(QByteArrayView(bytes, size));
-    return QString::fromUtf8(bytes, size);
-}
-
-} // namespace
 
 void MvXMLFastScanner::AddData(QByteArrayView bytes)
 {
@@ -389,7 +388,7 @@ MvXMLFastScanner::Scan MvXMLFastScanner::ScanText(qsizetype start, qsizetype fro
             ++i;
             break;
         case High: {
-            const int length = SoundSequence(b + i, size - i);
+            const int length = SoundSequenceLength(QByteArrayView(b + i, size - i));
             if (length == 0)
                 return cut();
             if (length < 0)

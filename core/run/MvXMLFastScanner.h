@@ -44,6 +44,13 @@ public:
     // The bytes up to the end of the last token given, from the first.
     qint64 BytesRead() const { return m_nDropped + m_nPos; }
 
+    // Length of the sound UTF-8 sequence that starts with the first of the
+    // bytes, one of 0x80 or more; 0 when the bytes end inside it, -1 when no
+    // later byte can make it sound. Sound is stricter than Qt's decoder
+    // (noncharacters count as unsound), so that Qt's reader never refuses
+    // what passes here.
+    static int SoundSequenceLength(QByteArrayView bytes);
+
 private:
     enum class Phase { Prolog, Content, Epilog, Done };
     enum class Tag { Incomplete, Other, Start, End, Empty };
