@@ -220,6 +220,7 @@ bool MvXMLDataHandler::ParseDevice(QIODevice& device)
         const auto placeOf = [&](qint64 tokens, qint64 length) {
             QXmlStreamReader reader;
             reader.addData(QString());
+            piece.resize(PieceBytes);
             if (device.seek(start)) {
                 while (length > 0) {
                     const qint64 got = device.read(piece.data(), std::min(length, PieceBytes));

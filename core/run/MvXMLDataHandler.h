@@ -13,8 +13,8 @@
 #include <vector>
 
 class MvObject;
-class MvXMLFastScanner;
 class MvRaport;
+class MvXMLFastScanner;
 class QIODevice;
 class QXmlStreamReader;
 
