@@ -1,6 +1,7 @@
 #include "MvFuzzTargets.h"
 
 #include "MvCommunication.h"
+#include "MvData.h"
 #include "MvExeAttr.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
@@ -13,6 +14,7 @@
 #include "MvScript.h"
 #include "MvTypeTable.h"
 #include "MvXMLDataHandler.h"
+#include "MvXMLFastScanner.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,7 +23,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +142,183 @@ bool ReceiveFixedDocument(MvRaport& report)
     MvXMLDataHandler handler(&report, false, MvScript::SourceOther);
     handler.Parse(QString::fromUtf8(FuzzReceivedDocument));
     return handler.GetError().isEmpty();
+}
+
+// The received items, nested as they came: kind, name, id and text.
+QString ReceivedListing(const MvObject& object)
+{
+    QString text;
+    object.ToString(text);
+    QString listing =
+        QStringLiteral("[%1 %2 %3 '%4'").arg(object.GetType()).arg(object.GetName()).arg(object.GetRef()).arg(text);
+    if (const auto* data = dynamic_cast<const MvBaseData*>(&object))
+        for (int i = 0; i < data->ChildCount(); ++i)
+            listing += ReceivedListing(*data->Child(i));
+    if (const auto* table = dynamic_cast<const MvTable*>(&object))
+        for (int i = 0; i < table->RowCount(); ++i)
+            listing += ReceivedListing(*table->Row(i));
+    return listing + QLatin1Char(']');
+}
+
+// What one reading of a data document leaves: its result, whether it ended
+// the run, the error text, the data received and the last value, which the
+// next error text names.
+struct DataReading
+{
+    bool result = false;
+    bool endedRun = true;
+    QString error;
+    QString data;
+    QString lastValue;
+    bool operator==(const DataReading&) const = default;
+};
+
+// How a data document is read: from a device or as a text, with the fast
+// reading or with Qt's reader alone, or fed to Qt's reader in small pieces.
+enum class DataInput { Device, Text, SmallPieces };
+
+DataReading ReadDataDocument(const QByteArray& bytes, DataInput input, bool fast)
+{
+    MvRaport report(QStringLiteral("/nowhere/report.mvr"), g_Program);
+    AddFuzzParameters(report.GetExeAttr());
+    const auto parseAlone = [&report](const QString& text) {
+        MvXMLDataHandler handler(&report, false, MvScript::SourceOther);
+        handler.ReadWithQtAlone();
+        handler.Parse(text);
+        return handler.GetError();
+    };
+    // Every reading starts from the same last value.
+    parseAlone(QStringLiteral("<o>prime</o>"));
+    DataReading reading;
+    Guarded([&] {
+        MvXMLDataHandler handler(&report, false, MvScript::SourceDataFile);
+        if (!fast)
+            handler.ReadWithQtAlone();
+        if (input == DataInput::Device) {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            reading.result = handler.ParseDevice(buffer);
+        } else if (input == DataInput::Text) {
+            reading.result = handler.Parse(QString::fromUtf8(bytes));
+        } else {
+            const qsizetype piece = 1 + bytes.size() % 61;
+            bool fed = true;
+            for (qsizetype at = 0; fed && at < bytes.size(); at += piece)
+                fed = handler.Feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+            reading.result = fed && handler.Finish();
+        }
+        reading.error = handler.GetError();
+        reading.endedRun = false;
+    });
+    if (const MvData* data = report.GetReceivedData().GetData())
+        reading.data = ReceivedListing(*data);
+    reading.lastValue = parseAlone(QString());
+    return reading;
+}
+
+// Element and text tokens as kind and text: Qt's, or the fast scanner's in
+// pieces of the given size. complete tells whether the end was reached.
+using DataTokens = std::vector<std::pair<int, QString>>;
+DataTokens QtTokens(const QByteArray& bytes, bool& complete)
+{
+    DataTokens tokens;
+    QXmlStreamReader reader(QString::fromUtf8(bytes));
+    complete = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: tokens.emplace_back(0, reader.qualifiedName().toString()); break;
+        case QXmlStreamReader::EndElement: tokens.emplace_back(1, reader.qualifiedName().toString()); break;
+        case QXmlStreamReader::Characters: tokens.emplace_back(2, reader.text().toString()); break;
+        case QXmlStreamReader::EndDocument: complete = true; break;
+        default: break;
+        }
+    }
+    return tokens;
+}
+
+DataTokens ScannerTokens(const QByteArray& bytes, qsizetype piece, bool& complete)
+{
+    DataTokens tokens;
+    MvXMLFastScanner scanner;
+    qsizetype at = 0;
+    complete = false;
+    for (;;) {
+        switch (scanner.ReadNext()) {
+        case MvXMLFastScanner::Token::NeedMore: {
+            const qsizetype length = std::min(piece, bytes.size() - at);
+            if (length == 0)
+                scanner.SetEnd();
+            scanner.AddData(QByteArrayView(bytes).sliced(at, length));
+            at += length;
+            break;
+        }
+        case MvXMLFastScanner::Token::HandOver:
+            // Never in the middle of a text.
+            if (!tokens.empty() && tokens.back().first == 2)
+                tokens.emplace_back(-1, QString());
+            return tokens;
+        case MvXMLFastScanner::Token::EndDocument: complete = true; return tokens;
+        case MvXMLFastScanner::Token::StartElement: tokens.emplace_back(0, scanner.Name().toString()); break;
+        case MvXMLFastScanner::Token::EndElement: tokens.emplace_back(1, scanner.Name().toString()); break;
+        case MvXMLFastScanner::Token::Characters: tokens.emplace_back(2, scanner.TakeText()); break;
+        }
+    }
+}
+
+[[noreturn]] void DifferenceFound(const char* what, const QString& fast, const QString& qt)
+{
+    std::fprintf(stderr, "%s differs from Qt's reader alone:\n--- fast\n%s\n--- Qt\n%s\n", what,
+                 fast.toUtf8().constData(), qt.toUtf8().constData());
+    std::abort();
+}
+
+QString Describe(const DataReading& reading)
+{
+    return QStringLiteral("result %1, ended run %2\nerror: %3\ndata: %4\nafter: %5")
+        .arg(reading.result)
+        .arg(reading.endedRun)
+        .arg(reading.error, reading.data, reading.lastValue);
+}
+
+QString Describe(const DataTokens& tokens, bool complete)
+{
+    QString text = complete ? QStringLiteral("complete:") : QStringLiteral("incomplete:");
+    for (const auto& [kind, value] : tokens)
+        text += QStringLiteral(" %1'%2'").arg(kind).arg(value);
+    return text;
+}
+
+// The fast reading must leave what Qt's reader alone leaves; the scanner's
+// tokens must be the first of Qt's, all of them where it reads to the end.
+void CompareReadings(const QByteArray& bytes)
+{
+    bool qtComplete = false;
+    const DataTokens qt = QtTokens(bytes, qtComplete);
+    for (const qsizetype piece : {bytes.size() + 1, qsizetype(1 + bytes.size() % 61)}) {
+        bool complete = false;
+        const DataTokens fast = ScannerTokens(bytes, piece, complete);
+        const bool prefix = fast.size() <= qt.size() && std::equal(fast.begin(), fast.end(), qt.begin());
+        if (!prefix || (complete && (!qtComplete || fast.size() != qt.size())))
+            DifferenceFound("The scanner's tokens", Describe(fast, complete), Describe(qt, qtComplete));
+    }
+    bool scannerComplete = false;
+    ScannerTokens(bytes, bytes.size() + 1, scannerComplete);
+    const DataReading fastDevice = ReadDataDocument(bytes, DataInput::Device, true);
+    const DataReading device = ReadDataDocument(bytes, DataInput::Device, false);
+    if (!(fastDevice == device))
+        DifferenceFound("Reading a device", Describe(fastDevice), Describe(device));
+    const DataReading fastText = ReadDataDocument(bytes, DataInput::Text, true);
+    const DataReading text = ReadDataDocument(bytes, DataInput::Text, false);
+    if (!(fastText == text))
+        DifferenceFound("Reading a text", Describe(fastText), Describe(text));
+    // The fast reading takes a plain document as Qt's reader does in
+    // whichever pieces it comes.
+    if (scannerComplete) {
+        const DataReading pieces = ReadDataDocument(bytes, DataInput::SmallPieces, false);
+        if (!(fastDevice == pieces))
+            DifferenceFound("Reading a plain document in pieces", Describe(fastDevice), Describe(pieces));
+    }
 }
 
 } // namespace
@@ -271,6 +452,7 @@ int FuzzDataDocument(const uint8_t* data, size_t size)
         for (int id = 1; id <= 6; ++id)
             report.GetReceivedData().FindById(id, &item);
     });
+    CompareReadings(bytes);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "MvScript.h"
 #include "MvTypeRegistry.h"
 #include "MvValues.h"
+#include "MvXMLFastScanner.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -34,9 +35,7 @@ constexpr int RowRoomLimit = 8;
 
 // Length of the longest start of the bytes made of whole, sound UTF-8
 // sequences. invalid tells whether it ends at a byte that no later byte can
-// make sound; otherwise the rest is the start of a sequence cut short. Sound
-// is stricter than Qt's decoder (noncharacters count as unsound), so that
-// the reader never refuses what passes here.
+// make sound; otherwise the rest is the start of a sequence cut short.
 qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
 {
     invalid = false;
@@ -59,43 +58,32 @@ qsizetype SoundUtf8Prefix(QByteArrayView bytes, bool& invalid)
             ++i;
             continue;
         }
-        int length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else {
-            invalid = true;
+        const int length = MvXMLFastScanner::SoundSequenceLength(bytes.sliced(i));
+        if (length == 0)
             return i;
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= size)
-                return i;
-            if ((b[i + k] & 0xC0) != 0x80) {
-                invalid = true;
-                return i;
-            }
-            code = (code << 6) | (b[i + k] & 0x3F);
-        }
-        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
-        if (code < least || code > 0x10FFFF || surrogate || nonCharacter) {
+        if (length < 0) {
             invalid = true;
             return i;
         }
         i += length;
     }
     return i;
+}
+
+// Where the reader stands after the given number of its element and text
+// tokens.
+std::pair<qint64, qint64> PlaceAfter(QXmlStreamReader& reader, qint64 tokens)
+{
+    while (tokens > 0 && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::Characters: --tokens; break;
+        case QXmlStreamReader::Invalid: tokens = 0; break;
+        default: break;
+        }
+    }
+    return {reader.lineNumber(), reader.columnNumber()};
 }
 
 } // namespace
@@ -111,6 +99,29 @@ MvXMLDataHandler::~MvXMLDataHandler() = default;
 
 bool MvXMLDataHandler::Parse(const QString& document)
 {
+    if (m_bFastReading) {
+        // Qt's reader reads the text as UTF-8; the scanner gets it so a piece
+        // at a time, a surrogate pair never cut.
+        MvXMLFastScanner scanner;
+        qsizetype at = 0;
+        const auto more = [&](MvXMLFastScanner& to) {
+            if (at == document.size())
+                return false;
+            qsizetype length = std::min<qsizetype>(document.size() - at, PieceBytes);
+            if (at + length < document.size() && document.at(at + length - 1).isHighSurrogate())
+                ++length;
+            to.AddData(QStringView(document).sliced(at, length).toUtf8());
+            at += length;
+            return true;
+        };
+        const auto placeOf = [&](qint64 tokens, qint64) {
+            QXmlStreamReader reader(document);
+            return PlaceAfter(reader, tokens);
+        };
+        const FastEnd end = DriveFast(scanner, more, placeOf);
+        if (end != FastEnd::HandedOver)
+            return end == FastEnd::Finished;
+    }
     m_pReader = std::make_unique<QXmlStreamReader>(document);
     return Drive(true);
 }
@@ -186,6 +197,52 @@ bool MvXMLDataHandler::Finish()
 bool MvXMLDataHandler::ParseDevice(QIODevice& device)
 {
     QByteArray piece;
+    // The scanner reads first where the device can go back to the start for
+    // Qt's reader.
+    const qint64 start = device.pos();
+    if (m_bFastReading && !device.isSequential()) {
+        MvXMLFastScanner scanner;
+        qint64 bytes = 0;
+        const auto more = [&](MvXMLFastScanner& to) {
+            piece.resize(PieceBytes);
+            const qint64 got = device.read(piece.data(), PieceBytes);
+            if (got <= 0)
+                return false;
+            // Qt's reader, fed, tells where an overlong document stops.
+            if (got > MaxDocumentBytes - bytes) {
+                to.HandOver();
+                return true;
+            }
+            bytes += got;
+            to.AddData(QByteArrayView(piece.constData(), got));
+            return true;
+        };
+        // Qt's reader is fed the sound bytes the scanner read, no more.
+        const auto placeOf = [&](qint64 tokens, qint64 length) {
+            QXmlStreamReader reader;
+            reader.addData(QString());
+            piece.resize(PieceBytes);
+            if (device.seek(start)) {
+                while (length > 0) {
+                    const qint64 got = device.read(piece.data(), std::min(length, PieceBytes));
+                    if (got <= 0)
+                        break;
+                    reader.addData(QByteArray(piece.constData(), got));
+                    length -= got;
+                }
+            }
+            return PlaceAfter(reader, tokens);
+        };
+        const FastEnd end = DriveFast(scanner, more, placeOf);
+        if (end != FastEnd::HandedOver)
+            return end == FastEnd::Finished;
+        if (!device.seek(start)) {
+            // What was given cannot be read again by Qt's reader.
+            fatalError(device.errorString(), 0, 0);
+            m_bStopped = true;
+            return false;
+        }
+    }
     for (;;) {
         piece.resize(PieceBytes);
         const qint64 got = device.read(piece.data(), PieceBytes);
@@ -265,12 +322,24 @@ bool MvXMLDataHandler::Drive(bool wholeInput)
     QXmlStreamReader& reader = *m_pReader;
     while (!reader.atEnd()) {
         bool goOn = true;
+        // What the scanner gave before it handed over is passed over.
+        const bool passOver = m_nPassOver > 0;
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument: goOn = startDocument(); break;
+        case QXmlStreamReader::StartDocument: goOn = passOver || startDocument(); break;
         case QXmlStreamReader::EndDocument: m_bComplete = true; break;
-        case QXmlStreamReader::StartElement: goOn = OnStart(StartTagName(reader.qualifiedName())); break;
-        case QXmlStreamReader::EndElement: goOn = OnEnd(EndTagName(reader.qualifiedName())); break;
-        case QXmlStreamReader::Characters: goOn = OnText(reader.text().toString()); break;
+        case QXmlStreamReader::StartElement:
+            if (passOver)
+                --m_nPassOver;
+            else
+                goOn = OnStart(StartTagName(reader.qualifiedName()));
+            break;
+        case QXmlStreamReader::EndElement:
+            if (passOver)
+                --m_nPassOver;
+            else
+                goOn = OnEnd(EndTagName(reader.qualifiedName()));
+            break;
+        case QXmlStreamReader::Characters: goOn = passOver || OnText(reader.text().toString()); break;
         case QXmlStreamReader::Invalid:
             // Well-formed so far: the next piece goes on from here.
             if (!wholeInput && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
@@ -281,13 +350,51 @@ bool MvXMLDataHandler::Drive(bool wholeInput)
         default: break;
         }
         if (!goOn) {
-            fatalError(m_oStopReason.isEmpty() ? QString::fromLatin1(StoppedByHandlerText) : m_oStopReason,
-                       reader.lineNumber(), reader.columnNumber());
-            m_bStopped = true;
+            StopByHandler(reader.lineNumber(), reader.columnNumber());
             return false;
         }
     }
     return true;
+}
+
+MvXMLDataHandler::FastEnd MvXMLDataHandler::DriveFast(
+    MvXMLFastScanner& scanner, const std::function<bool(MvXMLFastScanner&)>& more,
+    const std::function<std::pair<qint64, qint64>(qint64 tokens, qint64 bytes)>& placeOf)
+{
+    using Token = MvXMLFastScanner::Token;
+    qint64 tokens = 0;
+    for (;;) {
+        bool goOn = true;
+        switch (scanner.ReadNext()) {
+        case Token::NeedMore:
+            if (!more(scanner))
+                scanner.SetEnd();
+            continue;
+        case Token::HandOver: m_nPassOver = scanner.TagCount(); return FastEnd::HandedOver;
+        case Token::EndDocument: m_bComplete = true; return FastEnd::Finished;
+        case Token::StartElement:
+            // Qt's reader starts the document just before its first element;
+            // starting goes on always.
+            if (scanner.TagCount() == 1)
+                startDocument();
+            goOn = OnStart(StartTagName(scanner.Name()));
+            break;
+        case Token::EndElement: goOn = OnEnd(EndTagName(scanner.Name())); break;
+        case Token::Characters: goOn = OnText(scanner.TakeText()); break;
+        }
+        ++tokens;
+        if (!goOn) {
+            const auto [line, column] = placeOf(tokens, scanner.BytesRead());
+            StopByHandler(line, column);
+            return FastEnd::Stopped;
+        }
+    }
+}
+
+void MvXMLDataHandler::StopByHandler(qint64 line, qint64 column)
+{
+    fatalError(m_oStopReason.isEmpty() ? QString::fromLatin1(StoppedByHandlerText) : m_oStopReason, line, column);
+    m_bStopped = true;
 }
 
 bool MvXMLDataHandler::startDocument()

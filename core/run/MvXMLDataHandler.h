@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <functional>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class MvObject;
 class MvRaport;
+class MvXMLFastScanner;
 class QIODevice;
 class QXmlStreamReader;
 
@@ -56,6 +59,10 @@ public:
     bool Finish();
     // Feeds what the device gives, piece by piece, and finishes.
     bool ParseDevice(QIODevice& device);
+    // A whole text, and a device that can go back to where it stood, are
+    // read by a scanner of the plain form first, which hands over to Qt's
+    // reader at anything else. For tests: Qt's reader alone reads them.
+    void ReadWithQtAlone() { m_bFastReading = false; }
 
     // Each gives false to stop the parse.
     bool startDocument();
@@ -105,6 +112,15 @@ private:
     // Hands the reader's tokens to the callbacks until it needs more input
     // (true) or the parse stops (false).
     bool Drive(bool wholeInput);
+    enum class FastEnd { Finished, Stopped, HandedOver };
+    // Hands the scanner's tokens to the callbacks. more gives the scanner the
+    // next bytes (false at the end of the input); placeOf gives the line and
+    // column where Qt's reader stands after the given number of element and
+    // text tokens, read again from the first of the given number of bytes.
+    FastEnd DriveFast(MvXMLFastScanner& scanner, const std::function<bool(MvXMLFastScanner&)>& more,
+                      const std::function<std::pair<qint64, qint64>(qint64 tokens, qint64 bytes)>& placeOf);
+    // Ends the parse that a callback stopped at the given place.
+    void StopByHandler(qint64 line, qint64 column);
     // Index of the name in m_oNames; -1 for a name past the table's limit,
     // which is then described by m_oOtherName.
     int LookUpName(QStringView text);
@@ -149,6 +165,10 @@ private:
     QString m_oStopReason;
     bool m_bStopped = false;
     bool m_bComplete = false;
+    bool m_bFastReading = true;
+    // The tags the scanner gave before it handed over, which Qt's reader,
+    // reading from the start again, passes over.
+    qint64 m_nPassOver = 0;
     // The text of the type element on top of the stack while it is open and
     // holds no element: the pieces the reader gave it, joined from the second
     // piece on (a single piece is the last character data).
