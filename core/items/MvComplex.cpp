@@ -201,7 +201,6 @@ struct MvComplex::Remake
     int sharedAscent = 0;
     int sharedDescent = 0;
     uint32_t atomCount = 0;
-    bool renamed = false;
     bool released = false;
     bool laidOut = false;
     bool keepsMeasures = false;
@@ -675,7 +674,7 @@ void MvComplex::MoveMoveableObjects(MvObjectStream* run, QPainter* painter, cons
 
 void MvComplex::RenameInstance()
 {
-    // Made at its size: every repetition keeps its name to the end.
+    // Made at its size: a renamed repetition keeps its name to the end.
     const QString address = QString::number(quintptr(this), 16);
     QString name;
     name.reserve(ComplexName.value.size() + 2 + address.size());
@@ -810,9 +809,6 @@ void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container
     received.SetCurrent(remake.row);
     if (remake.members->MakeMembers(received, remake.offset, remake.members->Growth(),
                                     *m_pMembers)) {
-        if (remake.renamed)
-            for (MvRapObject* member : ObjectPointers(*m_pMembers))
-                member->ComplexParent.value = ComplexName.value;
         // The layout again, as the repeat ran it; what it did to the
         // container itself is done already.
         const MvRect pos = Pos;
@@ -960,8 +956,13 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             break;
         }
         repetition->ApplyMembersLayout(stream, painter);
+        // A repetition that is printed once and makes its members again from
+        // copies is never saved or looked up by its name: it keeps the
+        // container's, which spares every row a text of its own.
+        const bool released = release && copied;
         if (i > 0) {
-            repetition->RenameInstance();
+            if (!released)
+                repetition->RenameInstance();
             repetition->m_pEnclosing = nullptr;
         }
         if (container) {
@@ -970,12 +971,11 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             container->MoveMoveableObjects(stream, painter, move, repetition->GrowAccum, base,
                                            repetition);
         }
-        if (release && copied) {
+        if (released) {
             auto remake = std::make_unique<Remake>();
             remake->members = members;
             remake->row = row;
             std::copy(C, C + 2, remake->offset);
-            remake->renamed = i > 0;
             repetition->m_pRemake = std::move(remake);
             repetition->ReleaseMembers();
         }
