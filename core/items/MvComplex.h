@@ -91,11 +91,19 @@ public:
     // range; it may say no when they would be.
     bool ReleasedMembersMoveWithinRange(int64_t down) const;
 
-    MvInt Space;
-    MvBool RepeatY;
+    // The flags and accumulators first: they fill the room the page object
+    // leaves at its end, and every repetition of a long report is a copy.
     bool IsExpanded = false;
+
+private:
+    // Reading the members met a container holding an enclosing one.
+    bool m_bLoopFound = false;
+
+public:
     int MoveAccum[2] = {0, 0};
     int GrowAccum[2] = {0, 0};
+    MvInt Space;
+    MvBool RepeatY;
 
 private:
     void CopyComplexFields(const MvComplex& other);
@@ -125,10 +133,6 @@ private:
     // reading it again would never end.
     bool NamesAnEnclosingContainer() const;
 
-    // Reading the members met a container holding an enclosing one. (First:
-    // it fills the gap behind the accumulators, and every repetition of a
-    // long report, a copy, is a step of the allocator smaller.)
-    bool m_bLoopFound = false;
     std::unique_ptr<MvRapObjectList> m_pMembers;
     // The container reading or laying out this one as its member, while it
     // does so; never copied.

@@ -63,12 +63,11 @@ MvRapObject::MvRapObject()
 // Member by member, as CopyFields assigns them: a default construction
 // first would cost every copy of a page object twice.
 MvRapObject::MvRapObject(const MvRapObject& other)
-    : MvObject(other), IsVisible(other.IsVisible), Mount(other.Mount),
-      Localization(other.Localization), CanSplitPrint(other.CanSplitPrint),
-      PrintState(other.PrintState), Pos(other.Pos), Color(other.Color),
-      CurHeight(other.CurHeight), CanResizeHeight(other.CanResizeHeight),
-      CanResizeWidth(other.CanResizeWidth), CanMoveMoveableObjects(other.CanMoveMoveableObjects),
-      ComplexName(other.ComplexName), ComplexParent(other.ComplexParent)
+    : MvObject(other), PrintState(other.PrintState), IsVisible(other.IsVisible), Mount(other.Mount),
+      Localization(other.Localization), CanSplitPrint(other.CanSplitPrint), Pos(other.Pos),
+      Color(other.Color), CurHeight(other.CurHeight), CanResizeHeight(other.CanResizeHeight),
+      CanMoveMoveableObjects(other.CanMoveMoveableObjects), ComplexName(other.ComplexName),
+      ComplexParent(other.ComplexParent), CanResizeWidth(other.CanResizeWidth)
 {
 }
 

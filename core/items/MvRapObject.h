@@ -82,20 +82,23 @@ public:
     bool IsMember() const { return !ComplexParent.value.isEmpty(); }
     bool IsComplex() const { return !ComplexName.value.isEmpty(); }
 
+    // The plain fields stand where they fill the room the root object and
+    // the last member leave at their ends: a long run copies page objects by
+    // the hundred thousand.
+    int PrintState = PrintStateOpen;
     MvBool IsVisible;
     MvInt Mount;
     MvInt Localization;
     MvBool CanSplitPrint;
-    int PrintState = PrintStateOpen;
     MvRect Pos;
     Pending PendingPos;  // not stored, not copied
     MvColor Color;
     MvInt CurHeight;
     MvBool CanResizeHeight;
-    bool CanResizeWidth = true;
     MvBool CanMoveMoveableObjects;
     MvString ComplexName;
     MvString ComplexParent;
+    bool CanResizeWidth = true;
 
 protected:
     // The forms of a kind whose own stored members follow the shared ones.

@@ -12,7 +12,8 @@
 
 MvBaseData::~MvBaseData()
 {
-    DeleteNested(std::move(m_Children));
+    if (m_pChildren)
+        DeleteNested(std::move(*m_pChildren));
 }
 
 void MvBaseData::DeleteNested(OwnedObjects objects)
@@ -34,9 +35,11 @@ void MvBaseData::DeleteNested(OwnedObjects objects)
             leaves[nextLeaf] = type;
             nextLeaf = (nextLeaf + 1) % leaves.size();
         } else {
-            for (auto& child : data->m_Children)
-                objects.push_back(std::move(child));
-            data->m_Children.clear();
+            if (data->m_pChildren) {
+                for (auto& child : *data->m_pChildren)
+                    objects.push_back(std::move(child));
+                data->m_pChildren.reset();
+            }
             if (auto* table = dynamic_cast<MvTable*>(data)) {
                 for (auto& row : table->m_Rows)
                     objects.emplace_back(row.release());
@@ -66,7 +69,7 @@ bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* delet
         // The packed text is what the caller's object would have held; the
         // caller deletes the object.
         const auto* text = ExactCast<MvString>(member);
-        if (text && deleteMember && m_PacksStrings && m_Children.empty() && m_Packed.Append(id, text->value)) {
+        if (text && deleteMember && m_PacksStrings && !HasObjects() && m_Packed.Append(id, text->value)) {
             *deleteMember = true;
             return true;
         }
@@ -79,6 +82,19 @@ bool MvBaseData::SetMember(MvObject* member, MvReportAccess* report, bool* delet
     return true;
 }
 
+MvBaseData::OwnedObjects& MvBaseData::Children() const
+{
+    if (!m_pChildren)
+        m_pChildren = std::make_unique<OwnedObjects>();
+    return *m_pChildren;
+}
+
+const MvBaseData::OwnedObjects& MvBaseData::Objects() const
+{
+    static const OwnedObjects none;
+    return m_pChildren ? *m_pChildren : none;
+}
+
 MvDataRow* MvBaseData::FirstRow() { return nullptr; }
 MvDataRow* MvBaseData::NextRow() { return nullptr; }
 
@@ -87,7 +103,7 @@ MvObject* MvBaseData::FindByName(const QString& name)
     // Packed strings are bound and so have no name.
     if (name.isEmpty())
         UnpackStrings();
-    for (const auto& child : m_Children)
+    for (const auto& child : Objects())
         if (child->GetName() == name)
             return child.get();
     return nullptr;
@@ -96,7 +112,7 @@ MvObject* MvBaseData::FindByName(const QString& name)
 bool MvBaseData::FindById(int id, MvObject** out)
 {
     UnpackStrings();
-    for (const auto& child : m_Children) {
+    for (const auto& child : Objects()) {
         if (child->GetRef() == id) {
             *out = child.get();
             return true;
@@ -110,7 +126,7 @@ bool MvBaseData::FindStringById(int id, QString& out) const
 {
     if (!m_Packed.IsEmpty())
         return m_Packed.Find(id, out);
-    for (const auto& child : m_Children) {
+    for (const auto& child : Objects()) {
         if (child->GetRef() == id) {
             const auto* text = ExactCast<MvString>(child.get());
             if (text)
@@ -124,7 +140,7 @@ bool MvBaseData::FindStringById(int id, QString& out) const
 MvObject* MvBaseData::Child(int index) const
 {
     UnpackStrings();
-    return index >= 0 && index < ChildCount() ? m_Children[std::size_t(index)].get() : nullptr;
+    return index >= 0 && index < ChildCount() ? Objects()[std::size_t(index)].get() : nullptr;
 }
 
 void MvBaseData::AppendChild(MvObject* child)
@@ -132,9 +148,10 @@ void MvBaseData::AppendChild(MvObject* child)
     if (!child)
         return;
     UnpackStrings();
-    if (m_Children.empty() && m_Room > 0)
-        m_Children.reserve(m_Room);
-    m_Children.emplace_back(child);
+    OwnedObjects& children = Children();
+    if (children.empty() && m_Room > 0)
+        children.reserve(m_Room);
+    children.emplace_back(child);
 }
 
 void MvBaseData::ReserveChildren(int count)
@@ -142,19 +159,20 @@ void MvBaseData::ReserveChildren(int count)
     if (count <= 0)
         return;
     // A row that may pack its strings makes no room for objects it may never hold.
-    if (m_PacksStrings && m_Children.empty())
+    if (m_PacksStrings && !HasObjects())
         m_Room = std::uint16_t(std::min(count, int(std::numeric_limits<std::uint16_t>::max())));
     else
-        m_Children.reserve(std::size_t(count));
+        Children().reserve(std::size_t(count));
 }
 
 void MvBaseData::UnpackStrings() const
 {
     if (m_Packed.IsEmpty())
         return;
-    m_Children.reserve(std::max<std::size_t>(std::size_t(m_Packed.Count()), m_Room));
-    m_Packed.ForEach([this](int id, QString&& text) {
-        auto& child = m_Children.emplace_back(std::make_unique<MvString>(std::move(text)));
+    OwnedObjects& children = Children();
+    children.reserve(std::max<std::size_t>(std::size_t(m_Packed.Count()), m_Room));
+    m_Packed.ForEach([&children](int id, QString&& text) {
+        auto& child = children.emplace_back(std::make_unique<MvString>(std::move(text)));
         child->SetRef(id);
     });
     m_Packed.Clear();
@@ -165,11 +183,13 @@ void MvBaseData::MoveChildrenTo(MvBaseData& target)
     if (&target == this)
         return;
     UnpackStrings();
-    if (!m_Children.empty())
-        target.UnpackStrings();
-    for (auto& child : m_Children)
-        target.m_Children.push_back(std::move(child));
-    m_Children.clear();
+    if (!HasObjects())
+        return;
+    target.UnpackStrings();
+    OwnedObjects& to = target.Children();
+    for (auto& child : *m_pChildren)
+        to.push_back(std::move(child));
+    m_pChildren.reset();
 }
 
 MvTable::~MvTable()

@@ -41,7 +41,7 @@ public:
     // another class. Packed strings stay packed.
     bool FindStringById(int id, QString& out) const;
 
-    int ChildCount() const { return int(m_Children.size()) + m_Packed.Count(); }
+    int ChildCount() const { return int(Objects().size()) + m_Packed.Count(); }
     MvObject* Child(int index) const;
     // Takes ownership of the object and appends it as it is.
     void AppendChild(MvObject* child);
@@ -66,6 +66,10 @@ protected:
 private:
     // Makes the packed strings children; logically the same items.
     void UnpackStrings() const;
+    bool HasObjects() const { return m_pChildren && !m_pChildren->empty(); }
+    // The object children, made on first use; Objects() makes none.
+    OwnedObjects& Children() const;
+    const OwnedObjects& Objects() const;
 
     // How many children a packing row was told to make room for (a hint, up
     // to a limit), kept until it holds objects. Small, beside the flag, to
@@ -73,8 +77,9 @@ private:
     std::uint16_t m_Room = 0;
     const bool m_PacksStrings = false;
     // While m_Packed holds strings there are no children: a data object is
-    // either packed or made of objects.
-    mutable std::vector<std::unique_ptr<MvObject>> m_Children;
+    // either packed or made of objects. Behind a pointer, null until the
+    // first object: a packed row holds none.
+    mutable std::unique_ptr<OwnedObjects> m_pChildren;
     mutable MvPackedStrings m_Packed;
 };
 
