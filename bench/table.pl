@@ -108,14 +108,14 @@ for my $n (sort { $a <=> $b } keys %{ $docs->{ParseDataDocument} // {} }) {
 }
 print "\n";
 
-print "The data document as mvexe reads it (bytes in the handler's pieces) against Qt's reader alone on the same pieces:\n\n";
-print "| N | handler | handler rows/s | bare reader | handler's own part | handler / bare reader |\n";
-print "|---:|---:|---:|---:|---:|---:|\n";
+print "The data document as mvexe reads it (bytes in the handler's pieces, the plain form through its own scanner) against Qt's reader alone on the same pieces:\n\n";
+print "| N | handler | handler rows/s | bare reader | handler / bare reader |\n";
+print "|---:|---:|---:|---:|---:|\n";
 for my $n (sort { $a <=> $b } keys %{ $docs->{ParseDataBytes} // {} }) {
     my $h = $docs->{ParseDataBytes}{$n};
     my $b = $docs->{BareReaderPass}{$n} or next;
-    printf "| %d | %.1f ms | %.0f | %.1f ms | %.1f ms | %.2f |\n", $n, $h->{seconds} * 1e3, $h->{items_per_second},
-        $b->{seconds} * 1e3, ($h->{seconds} - $b->{seconds}) * 1e3, $h->{seconds} / $b->{seconds};
+    printf "| %d | %.1f ms | %.0f | %.1f ms | %.2f |\n", $n, $h->{seconds} * 1e3, $h->{items_per_second},
+        $b->{seconds} * 1e3, $h->{seconds} / $b->{seconds};
 }
 print "\n";
 
