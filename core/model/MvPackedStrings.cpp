@@ -48,20 +48,14 @@ bool MvPackedStrings::Append(int id, const QString& text)
 
 bool MvPackedStrings::Find(int id, QString& out) const
 {
-    if (!m_Block)
-        return false;
-    // Only the entry found is decoded whole.
-    const char* block = reinterpret_cast<const char*>(m_Block.get());
-    for (std::uint32_t at = sizeof(Header); at < m_Block->used;) {
-        std::int32_t storedId;
-        std::uint32_t info;
-        std::memcpy(&storedId, block + at, sizeof storedId);
-        std::memcpy(&info, block + at + sizeof storedId, sizeof info);
-        if (storedId == id) {
-            out = TextOf(EntryAt(at));
+    // Only the entry found is decoded into a text.
+    for (std::uint32_t at = sizeof(Header); m_Block && at < m_Block->used;) {
+        const Entry entry = EntryAt(at);
+        if (entry.id == id) {
+            out = TextOf(entry);
             return true;
         }
-        at += std::uint32_t(EntryHead + std::size_t(info >> LengthShift) * ((info & WideFlag) ? 2 : 1));
+        at = entry.next;
     }
     return false;
 }
