@@ -1,4 +1,5 @@
 #include "MvComplex.h"
+#include "MvComplex_p.h"
 
 #include "MvData.h"
 #include "MvExeAttr.h"
@@ -8,6 +9,7 @@
 #include "MvQtRapObjects.h"
 #include "MvReceivedData.h"
 #include "MvReportAccess.h"
+#include "MvRepetitionRecords.h"
 #include "MvText.h"
 #include "MvTypeRegistry.h"
 
@@ -159,184 +161,6 @@ private:
     MvQtRapObjects* m_Fonts;
     MvReportAccess* m_Report;
     int m_Growth[2] = {0, 0};
-};
-
-// Kept by every repetition of a long report until it is printed: small.
-struct MvComplex::Remake
-{
-    std::shared_ptr<MvRepeatTemplate> members;
-    MvDataRow* row = nullptr;
-    int offset[2] = {0, 0};
-    // The lowest edge of the members as the layout left them.
-    int32_t lowestEdge = std::numeric_limits<int32_t>::min();
-    // The moves the members took with the container since then. While they
-    // all went straight down and none took an edge out of range, which no
-    // edge then refused, their sum (at most the whole range); from the first
-    // other one on, each in order, in the rare part.
-    uint32_t down = 0;
-    // What measuring found for the members' atoms, in order, so that making
-    // them again does not shape their texts again; and which members the
-    // layout measured (as a bit each), when there are few enough. Atoms of
-    // one height and place, as a row of one-font words has them, keep only
-    // their widths, a few of them here and more in the rare part.
-    struct AtomMeasure
-    {
-        QRect box;
-        int ascent;
-        int descent;
-    };
-    static constexpr size_t kNearWidths = 6;
-    std::array<int, kNearWidths> widths{};
-    // What few repetitions need.
-    struct Rare
-    {
-        std::vector<std::pair<int, int>> moves;
-        std::unique_ptr<AtomMeasure[]> measures;
-        // The widths of more alike atoms than the few kept in place.
-        std::unique_ptr<int[]> widths;
-    };
-    std::unique_ptr<Rare> rare;
-    uint64_t measured = 0;
-    int sharedBottom = 0;
-    int sharedAscent = 0;
-    int sharedDescent = 0;
-    uint32_t atomCount = 0;
-    bool released = false;
-    bool laidOut = false;
-    bool keepsMeasures = false;
-    bool listsMoves = false;
-
-    Rare& TheRare()
-    {
-        if (!rare)
-            rare = std::make_unique<Rare>();
-        return *rare;
-    }
-    const AtomMeasure* Measures() const { return rare ? rare->measures.get() : nullptr; }
-    const int* Widths() const { return rare && rare->widths ? rare->widths.get() : widths.data(); }
-    int* Widths() { return rare && rare->widths ? rare->widths.get() : widths.data(); }
-
-    void AddMove(int dx, int dy)
-    {
-        if (!listsMoves && dx == 0 && dy > 0
-            && int64_t(lowestEdge) + down + dy <= std::numeric_limits<int32_t>::max()) {
-            down += uint32_t(dy);
-            return;
-        }
-        std::vector<std::pair<int, int>>& moves = TheRare().moves;
-        if (!listsMoves) {
-            ForEachDownStep([&](int step) { moves.emplace_back(0, step); });
-            down = 0;
-            listsMoves = true;
-        }
-        moves.emplace_back(dx, dy);
-    }
-
-    // The sum of the moves down as moves that each fit an int.
-    template <typename Step>
-    void ForEachDownStep(Step step) const
-    {
-        for (int64_t rest = down; rest > 0;) {
-            const int one = int(std::min<int64_t>(rest, std::numeric_limits<int>::max()));
-            step(one);
-            rest -= one;
-        }
-    }
-
-    void ApplyMoves(const MvRapObjectList& list) const
-    {
-        auto move = [&](int dx, int dy) {
-            for (MvRapObject* member : ObjectPointers(list))
-                member->MoveBy(dx, dy, true);
-        };
-        if (listsMoves) {
-            for (const auto& [dx, dy] : rare->moves)
-                move(dx, dy);
-            return;
-        }
-        ForEachDownStep([&](int step) { move(0, step); });
-    }
-
-    void KeepMeasures(const MvRapObjectList& list)
-    {
-        if (list.size() > 64)
-            return;
-        size_t count = 0;
-        bool alike = true;
-        const MvTxtAtom* first = nullptr;
-        int bit = 0;
-        for (MvRapObject* member : ObjectPointers(list)) {
-            auto* text = static_cast<MvText*>(member);
-            if (text->IsMeasured)
-                measured |= uint64_t(1) << bit;
-            ++bit;
-            for (const MvTxtAtom& atom : text->Atoms) {
-                if (!first)
-                    first = &atom;
-                alike = alike && atom.Box.left() == 0 && atom.Box.top() == 0
-                        && atom.Box.bottom() == first->Box.bottom()
-                        && atom.Ascent == first->Ascent && atom.Descent == first->Descent;
-                ++count;
-            }
-        }
-        if (count > std::numeric_limits<uint32_t>::max())
-            return;
-        atomCount = uint32_t(count);
-        if (alike) {
-            if (first) {
-                sharedBottom = first->Box.bottom();
-                sharedAscent = first->Ascent;
-                sharedDescent = first->Descent;
-            }
-            if (count > kNearWidths)
-                TheRare().widths = std::make_unique<int[]>(count);
-        } else {
-            TheRare().measures = std::make_unique<AtomMeasure[]>(count);
-        }
-        AtomMeasure* measures = rare ? rare->measures.get() : nullptr;
-        int* keptWidths = Widths();
-        size_t i = 0;
-        for (MvRapObject* member : ObjectPointers(list))
-            for (const MvTxtAtom& atom : static_cast<MvText*>(member)->Atoms) {
-                if (measures)
-                    measures[i] = {atom.Box, atom.Ascent, atom.Descent};
-                else
-                    keptWidths[i] = atom.Box.right();
-                ++i;
-            }
-        keepsMeasures = true;
-    }
-
-    void PutMeasures(MvRapObjectList& list) const
-    {
-        if (!keepsMeasures)
-            return;
-        size_t atoms = 0;
-        for (MvRapObject* member : ObjectPointers(list))
-            atoms += static_cast<MvText*>(member)->Atoms.size();
-        if (atoms != atomCount)
-            return;
-        const AtomMeasure* measures = Measures();
-        const int* keptWidths = Widths();
-        size_t i = 0;
-        int bit = 0;
-        for (MvRapObject* member : ObjectPointers(list)) {
-            auto* text = static_cast<MvText*>(member);
-            text->IsMeasured = (measured >> bit++) & 1;
-            for (MvTxtAtom& atom : text->Atoms) {
-                if (measures) {
-                    atom.Box = measures[i].box;
-                    atom.Ascent = measures[i].ascent;
-                    atom.Descent = measures[i].descent;
-                } else {
-                    atom.Box = QRect(QPoint(0, 0), QPoint(keptWidths[i], sharedBottom));
-                    atom.Ascent = sharedAscent;
-                    atom.Descent = sharedDescent;
-                }
-                ++i;
-            }
-        }
-    }
 };
 
 MvComplex::MvComplex() : Space(0), RepeatY(true) {}
@@ -781,18 +605,7 @@ bool MvComplex::HasSplitMember() const
 
 bool MvComplex::ReleasedMembersMoveWithinRange(int64_t down) const
 {
-    if (!HasReleasedMembers())
-        return false;
-    // The moves so far all went down; one that an edge refused makes this
-    // only more careful.
-    int64_t lowest = int64_t(m_pRemake->lowestEdge) + m_pRemake->down;
-    if (m_pRemake->listsMoves)
-        for (const auto& move : m_pRemake->rare->moves) {
-            if (move.second < 0)
-                return false;
-            lowest += move.second;
-        }
-    return lowest + down <= std::numeric_limits<int32_t>::max();
+    return HasReleasedMembers() && m_pRemake->MovesWithinRange(down);
 }
 
 void MvComplex::MakeReleasedMembers(QPainter* painter, MvQtRapObjects* container,
@@ -923,36 +736,55 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
     if (members)
         members->SetGrowth(G);
     // Printed once, a top-level repetition made from copies keeps no members
-    // between its layout and its drawing.
+    // between its layout and its drawing; those of the body are kept as
+    // records, not as copies of the container.
     auto* objects = dynamic_cast<MvQtRapObjects*>(container);
     const bool release = members && objects && objects->PrintsOnce();
+    const bool keepRecords = release && Localization.value == BandBody;
+    std::unique_ptr<MvRepetitionRecords> records;
     ResetMembers();
     MvRapObjectList copies;
+    auto keepCopy = [&](std::unique_ptr<MvComplex> copy) {
+        if (records)
+            records->Add(std::move(copy));
+        else
+            copies.push_back(std::move(copy));
+    };
     int C[2] = {M[0], M[1]};
     int S[2] = {0, 0};
-    MvComplex* previous = this;
+    // The previous repetition's extent, which the next one steps by.
+    int previousWidth = Width(Pos);
+    int previousHeight = Height(Pos);
     for (int i = 0; i < table->RowCount(); ++i) {
         MvDataRow* row = table->Row(i);
         received.SetCurrent(row);
         MvComplex* repetition = this;
+        std::unique_ptr<MvComplex> copy;
         if (i > 0) {
-            repetition = static_cast<MvComplex*>(Clone());
-            copies.emplace_back(repetition);
+            if (keepRecords && !records) {
+                records = std::make_unique<MvRepetitionRecords>(
+                    std::unique_ptr<MvComplex>(static_cast<MvComplex*>(Clone())));
+                records->Reserve(size_t(table->RowCount() - 1));
+            }
+            copy.reset(static_cast<MvComplex*>(Clone()));
+            repetition = copy.get();
             repetition->Pos = baseRect;
             repetition->ResetMembers();
             repetition->m_pEnclosing = m_pEnclosing;
             if (RepeatY.value)
-                S[1] = AddClamped(Height(previous->Pos), Space.value);
+                S[1] = AddClamped(previousHeight, Space.value);
             else
-                S[0] = AddClamped(Width(previous->Pos), Space.value);
+                S[0] = AddClamped(previousWidth, Space.value);
             C[0] = AddClamped(C[0], S[0]);
             C[1] = AddClamped(C[1], S[1]);
             ChangeRectWithinRange(repetition->Pos, C[0] - M[0], C[1] - M[1], 0, 0);
         }
         const bool copied = members && members->MakeMembers(received, C, G, *repetition->m_pMembers);
         if (!copied && !repetition->LoadRepeatMembersFrom(*stream, bytes, row, C, G)) {
-            if (i > 0)
-                repetition->m_pEnclosing = nullptr;
+            if (copy) {
+                copy->m_pEnclosing = nullptr;
+                keepCopy(std::move(copy));
+            }
             break;
         }
         repetition->ApplyMembersLayout(stream, painter);
@@ -979,8 +811,13 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
             repetition->m_pRemake = std::move(remake);
             repetition->ReleaseMembers();
         }
-        previous = repetition;
+        previousWidth = Width(repetition->Pos);
+        previousHeight = Height(repetition->Pos);
+        if (copy)
+            keepCopy(std::move(copy));
     }
+    if (records)
+        copies.push_back(std::move(records));
 
     if (container) {
         const int move[2] = {CanMoveMoveableObjects.value ? accumulatedMove[0] : 0,
@@ -989,8 +826,8 @@ bool MvComplex::ApplyDataLayout(MvObject* container, MvObjectStream* stream, QPa
         // The steps made room for every repetition but the last one's growth;
         // what lies beyond must clear that too.
         const int lastGrowth[2] = {
-            RepeatY.value ? 0 : std::max(0, Width(previous->Pos) - Width(baseRect)),
-            RepeatY.value ? std::max(0, Height(previous->Pos) - Height(baseRect)) : 0};
+            RepeatY.value ? 0 : std::max(0, previousWidth - Width(baseRect)),
+            RepeatY.value ? std::max(0, previousHeight - Height(baseRect)) : 0};
         const int none[2] = {0, 0};
         container->MoveMoveableObjects(stream, painter, lastGrowth, none, base, this);
     }

@@ -141,4 +141,7 @@ private:
     // every other container.
     struct Remake;
     std::unique_ptr<Remake> m_pRemake;
+
+    // Holds released repetitions as their place, print state and Remake.
+    friend class MvRepetitionRecords;
 };

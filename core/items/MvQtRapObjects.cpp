@@ -5,6 +5,7 @@
 #include "MvMemberIO.h"
 #include "MvObjectStream.h"
 #include "MvPageContext.h"
+#include "MvRepetitionRecords.h"
 #include "MvTypeRegistry.h"
 
 #include <QBuffer>
@@ -231,6 +232,20 @@ void MvQtRapObjects::MoveMoveableObjects(MvObjectStream* run, QPainter* painter,
 {
     MoveMoveableObjectsInList(m_Objects, m_Objects.begin(), run, painter, move, growth, area,
                               except);
+    if (move[0] == 0 && move[1] == 0 && growth[0] == 0 && growth[1] == 0)
+        return;
+    // Repetitions kept as records move as their page objects would.
+    for (MvRapObject* object : ObjectPointers(m_Objects)) {
+        auto* records = ExactCast<MvRepetitionRecords>(object);
+        for (size_t i = 0; records && i < records->Count(); ++i) {
+            const MvComplex* held = records->HeldObject(i);
+            if ((held && held == except) || records->MountAt(i) != 1)
+                continue;
+            const QPoint shift = MovableShift(records->Left(i), records->Top(i), records->Right(i),
+                                              records->Bottom(i), move, area);
+            records->MoveBy(i, shift.x(), shift.y(), false);
+        }
+    }
 }
 
 void MvQtRapObjects::AppendObject(std::unique_ptr<MvRapObject> object)

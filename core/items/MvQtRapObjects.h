@@ -173,9 +173,6 @@ public:
     // movable objects below them.
     void KeepComplexesTogether(QPainter* painter, MvPageContext* context);
     void PushObjectsBelow(int distance, const QRect& rect);
-    // Whether PushObjectsBelow moves the object for that rectangle, were the
-    // object already moved down by the distance given.
-    static bool IsPushedBelow(const MvRapObject& object, const QRect& rect, int64_t down = 0);
     // Whether moving the object, with its members, down by the distance keeps
     // every edge in range.
     static bool MovesWithinRange(const MvRapObject& object, int64_t down);

@@ -7,6 +7,7 @@
 #include "MvComplex.h"
 #include "MvPageContext.h"
 #include "MvPageNumberUpdate.h"
+#include "MvRepetitionRecords.h"
 #include "MvTypeCodes.h"
 
 #include <QPainter>
@@ -107,6 +108,96 @@ private:
     std::vector<int64_t> m_Least;
 };
 
+// A body object as the passes take it: a page object of the list, or one of
+// the repetitions that a container printed once keeps as records. A record
+// is made a page object only to be drawn.
+class BodyEntry
+{
+public:
+    explicit BodyEntry(MvRapObject* object) : m_pObject(object) {}
+    BodyEntry(MvRepetitionRecords* records, size_t index) : m_pObject(records), m_Index(index) {}
+
+    int Top() const { return Records() ? Records()->Top(m_Index) : m_pObject->Pos.t.value; }
+    int Bottom() const { return Records() ? Records()->Bottom(m_Index) : m_pObject->Pos.b.value; }
+    int Left() const { return Records() ? Records()->Left(m_Index) : m_pObject->Pos.l.value; }
+    int Right() const { return Records() ? Records()->Right(m_Index) : m_pObject->Pos.r.value; }
+    QRect Rect() const { return Records() ? Records()->Rect(m_Index) : m_pObject->Pos.ToQRect(); }
+    int State() const { return Records() ? Records()->State(m_Index) : m_pObject->PrintState; }
+    void SetState(int state)
+    {
+        if (Records())
+            Records()->SetState(m_Index, state);
+        else
+            m_pObject->PrintState = state;
+    }
+    bool IsVisible() const
+    {
+        return Records() ? Records()->IsVisibleAt(m_Index) : m_pObject->IsVisible.value;
+    }
+    int Mount() const { return Records() ? Records()->MountAt(m_Index) : m_pObject->Mount.value; }
+    // A record holder stands in its repetitions' band.
+    int Band() const { return m_pObject->Localization.value; }
+    bool IsComplex() const
+    {
+        return Records() ? Records()->HeldObject(m_Index) == nullptr
+                               || Records()->HeldObject(m_Index)->GetType() == TypeCodeComplex
+                         : m_pObject->GetType() == TypeCodeComplex;
+    }
+    void MoveBy(int dx, int dy, bool withMembers)
+    {
+        if (Records())
+            Records()->MoveBy(m_Index, dx, dy, withMembers);
+        else
+            m_pObject->MoveBy(dx, dy, withMembers);
+    }
+    bool MovesWithinRange(int64_t down) const
+    {
+        return Records() ? Records()->MovesWithinRange(m_Index, down)
+                         : MvQtRapObjects::MovesWithinRange(*m_pObject, down);
+    }
+    // Whether PushObjectsBelow moves it for that rectangle, were it already
+    // moved down by the distance given.
+    bool IsPushedBelow(const QRect& rect, int64_t down = 0) const
+    {
+        if (Mount() != 1 || State() == PrintStateFinished)
+            return false;
+        return Top() + down >= rect.bottom() && rect.left() < Right() && Left() < rect.right();
+    }
+    // The page object; a record becomes one.
+    MvRapObject* Object() const { return Records() ? Records()->Object(m_Index) : m_pObject; }
+    // A record drawn becomes a record again once its members are released.
+    void Settle() const
+    {
+        if (Records())
+            Records()->Settle(m_Index);
+    }
+
+private:
+    static constexpr size_t kObject = SIZE_MAX;
+    MvRepetitionRecords* Records() const
+    {
+        return m_Index == kObject ? nullptr : static_cast<MvRepetitionRecords*>(m_pObject);
+    }
+
+    MvRapObject* m_pObject;
+    size_t m_Index = kObject;
+};
+
+// Every body object from a place of the list on, each repetition of a record
+// holder as one of its own.
+template <typename Take>
+void ForEachBodyEntry(MvRapObjectList::iterator from, MvRapObjectList::iterator end, Take take)
+{
+    for (auto it = from; it != end; ++it) {
+        if (auto* records = ExactCast<MvRepetitionRecords>(it->get())) {
+            for (size_t i = 0; i < records->Count(); ++i)
+                take(BodyEntry(records, i));
+        } else {
+            take(BodyEntry(it->get()));
+        }
+    }
+}
+
 }  // namespace
 
 void MvQtRapObjects::ResetPrintState()
@@ -144,10 +235,11 @@ bool MvQtRapObjects::LayoutObjects(MvObjectStream* stream, QPainter* painter)
 
 bool MvQtRapObjects::HasVisibleBodyObjects()
 {
-    for (m_Cursor = m_BodyStart; m_Cursor != m_Objects.end(); ++m_Cursor)
-        if ((*m_Cursor)->Localization.value == BandBody && (*m_Cursor)->IsVisible.value)
-            return true;
-    return false;
+    bool found = false;
+    ForEachBodyEntry(m_BodyStart, m_Objects.end(), [&](const BodyEntry& entry) {
+        found = found || (entry.Band() == BandBody && entry.IsVisible());
+    });
+    return found;
 }
 
 bool MvQtRapObjects::StopsAfter(int pagesInRow, int limit, const char* error, int page)
@@ -237,14 +329,15 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
     // end where every top from there on lies at or below the window's
     // bottom: none of those can be drawn on this page, each waits for a later
     // one. So a report of many objects does not cost objects times pages.
-    std::vector<MvRapObjectList::iterator> body;
-    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
-        if ((*it)->Localization.value == BandBody && (*it)->IsVisible.value)
-            body.push_back(it);
+    std::vector<BodyEntry> body;
+    ForEachBodyEntry(m_BodyStart, m_Objects.end(), [&](const BodyEntry& entry) {
+        if (entry.Band() == BandBody && entry.IsVisible())
+            body.push_back(entry);
+    });
     std::vector<int> lowestTop(body.size() + 1, INT_MAX);
     auto findLowestTops = [&] {
         for (size_t i = body.size(); i-- > 0;)
-            lowestTop[i] = std::min((*body[i])->Pos.t.value, lowestTop[i + 1]);
+            lowestTop[i] = std::min(body[i].Top(), lowestTop[i + 1]);
     };
     findLowestTops();
     // Pages on which no body object was drawn, in a row.
@@ -284,7 +377,7 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
         for (;;) {
             while (onward[found] != found)
                 found = onward[found];
-            if (found == body.size() || (*body[found])->PrintState != PrintStateFinished)
+            if (found == body.size() || body[found].State() != PrintStateFinished)
                 break;
             onward[found] = found + 1;
         }
@@ -317,10 +410,9 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
             i = stepOverFinished(i);
             if (lowestTop[i] >= windowBottom)
                 break;
-            m_Cursor = body[i];
-            MvRapObject* o = m_Cursor->get();
-            if (o->PrintState != PrintStateSplit)
+            if (body[i].State() != PrintStateSplit)
                 continue;
+            MvRapObject* o = body[i].Object();
             const int printedHeight = o->CurHeight.value;
             draw(o);
             if (o->PrintState == PrintStateFinished)
@@ -342,11 +434,11 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                 anotherPage = true;
                 break;
             }
-            m_Cursor = body[i];
-            MvRapObject* o = m_Cursor->get();
-            if (o->PrintState != PrintStateOpen)
+            const BodyEntry& entry = body[i];
+            if (entry.State() != PrintStateOpen)
                 continue;
-            if (context->TopOnPage(o->Pos)) {
+            if (context->TopOnPage(entry.Top())) {
+                MvRapObject* o = entry.Object();
                 // An object that is not split is drawn on every page it
                 // reaches; it begins on the one its top lies on.
                 if (o->Pos.t.value >= context->GetBodyWindow().top())
@@ -361,10 +453,12 @@ bool MvQtRapObjects::PrintPages(QPainter* painter, MvPageContext* context,
                         context->BottomOnPage(o->Pos) && !goesOn ? PrintStateFinished : PrintStateOpen;
                 }
                 if (m_PrintsOnce && o->PrintState == PrintStateFinished)
-                    if (auto* complex = dynamic_cast<MvComplex*>(o))
+                    if (auto* complex = dynamic_cast<MvComplex*>(o)) {
                         complex->ReleaseMembers();
+                        entry.Settle();
+                    }
             }
-            if (o->PrintState != PrintStateFinished)
+            if (entry.State() != PrintStateFinished)
                 anotherPage = true;
         }
 
@@ -419,21 +513,21 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
         rightmostLeft.Add(rect.left());
         leftmostRightNegated.Add(-int64_t(rect.right()));
     };
-    std::vector<MvRapObjectList::iterator> body;
-    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
-        body.push_back(it);
+    std::vector<BodyEntry> body;
+    ForEachBodyEntry(m_BodyStart, m_Objects.end(),
+                     [&](const BodyEntry& entry) { body.push_back(entry); });
     std::vector<size_t> caughtUp(body.size(), 0);
     auto catchUp = [&](size_t i) {
-        MvRapObject* o = body[i]->get();
+        BodyEntry& o = body[i];
         const size_t from = caughtUp[i];
         caughtUp[i] = pushes.size();
-        if (o->IsVisible.value) {
+        if (o.IsVisible()) {
             // IsPushedBelow, with what does not change from push to push taken out.
-            if (o->Mount.value != 1 || o->PrintState == PrintStateFinished)
+            if (o.Mount() != 1 || o.State() == PrintStateFinished)
                 return;
-            const int64_t top = o->Pos.t.value;
-            const int left = o->Pos.l.value;
-            const int right = o->Pos.r.value;
+            const int64_t top = o.Top();
+            const int left = o.Left();
+            const int right = o.Right();
             if (from == pushes.size())
                 return;
             int64_t total = 0;
@@ -449,14 +543,14 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
             }
             if (total == 0)
                 return;
-            if (total <= INT_MAX && MovesWithinRange(*o, total)) {
-                o->MoveBy(0, int(total), true);
+            if (total <= INT_MAX && o.MovesWithinRange(total)) {
+                o.MoveBy(0, int(total), true);
                 return;
             }
         }
         for (size_t k = from; k < pushes.size(); ++k)
-            if (IsPushedBelow(*o, pushes[k].rect))
-                o->MoveBy(0, pushes[k].distance, true);
+            if (o.IsPushedBelow(pushes[k].rect))
+                o.MoveBy(0, pushes[k].distance, true);
     };
     // The lowest edge of each open visible repeating container where it was
     // last seen. Pushes only move down, so one whose edges lie below a
@@ -464,42 +558,41 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     // at or above the window's bottom, and the others wait, however many
     // pages they have been pushed down since.
     constexpr int64_t kNone = INT64_MAX;
-    auto isOpenComplex = [](const MvRapObject* o) {
-        return o->IsVisible.value && o->PrintState == PrintStateOpen && o->GetType() == TypeCodeComplex;
+    auto isOpenComplex = [](const BodyEntry& o) {
+        return o.IsVisible() && o.State() == PrintStateOpen && o.IsComplex();
     };
-    auto lowestEdge = [&](const MvRapObject* o) {
-        return isOpenComplex(o) ? std::min<int64_t>(o->Pos.t.value, o->Pos.b.value) : kNone;
+    auto lowestEdge = [&](const BodyEntry& o) {
+        return isOpenComplex(o) ? std::min<int64_t>(o.Top(), o.Bottom()) : kNone;
     };
-    LeastByPlace seen(body.size(), [&](size_t i) { return lowestEdge(body[i]->get()); });
+    LeastByPlace seen(body.size(), [&](size_t i) { return lowestEdge(body[i]); });
 
     for (;;) {
         const QRect window = context->GetBodyWindow();
         const int windowHeight = window.bottom() - window.top() + 1;
         for (size_t i = seen.FirstAtMost(0, window.bottom()); i < body.size();
              i = seen.FirstAtMost(i + 1, window.bottom())) {
-            m_Cursor = body[i];
-            MvRapObject* o = m_Cursor->get();
+            BodyEntry& o = body[i];
             catchUp(i);
-            const int top = o->Pos.t.value;
-            const int bottom = o->Pos.b.value;
+            const int top = o.Top();
+            const int bottom = o.Bottom();
             if (window.top() <= top && bottom <= window.bottom()) {
                 // Wholly on this page, its edges on the window's included.
-                o->PrintState = PrintStateFinished;
+                o.SetState(PrintStateFinished);
             } else if (top < window.top() && window.top() <= bottom) {
                 // Cut by the page break above this window.
                 const qint64 distance = qint64(window.top()) - top + 1;
                 if (qint64(bottom) - top + 1 < windowHeight && distance <= INT_MAX) {
-                    const QRect before = o->Pos.ToQRect();
+                    const QRect before = o.Rect();
                     const int d = int(distance);
-                    o->MoveBy(0, d, true);
-                    o->PrintState = PrintStateFinished;
+                    o.MoveBy(0, d, true);
+                    o.SetState(PrintStateFinished);
                     record(d, before);
                 } else {
-                    o->PrintState = PrintStateFinished;
+                    o.SetState(PrintStateFinished);
                 }
             } else if (top < window.top() && bottom < window.top()) {
                 // Above every window still to come: nothing left to keep together.
-                o->PrintState = PrintStateFinished;
+                o.SetState(PrintStateFinished);
             }
             seen.Set(i, lowestEdge(o));
         }
@@ -509,14 +602,6 @@ void MvQtRapObjects::KeepComplexesTogether(QPainter* painter, MvPageContext* con
     }
     for (size_t i = 0; i < body.size(); ++i)
         catchUp(i);
-}
-
-bool MvQtRapObjects::IsPushedBelow(const MvRapObject& o, const QRect& rect, int64_t down)
-{
-    if (o.Mount.value != 1 || o.PrintState == PrintStateFinished)
-        return false;
-    const MvRect& p = o.Pos;
-    return p.t.value + down >= rect.bottom() && rect.left() < p.r.value && p.l.value < rect.right();
 }
 
 bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
@@ -540,7 +625,8 @@ bool MvQtRapObjects::MovesWithinRange(const MvRapObject& o, int64_t down)
 void MvQtRapObjects::PushObjectsBelow(int distance, const QRect& rect)
 {
     // Its own walk: the caller's cursor stays where it is.
-    for (auto it = m_BodyStart; it != m_Objects.end(); ++it)
-        if (IsPushedBelow(**it, rect))
-            (*it)->MoveBy(0, distance, true);
+    ForEachBodyEntry(m_BodyStart, m_Objects.end(), [&](BodyEntry entry) {
+        if (entry.IsPushedBelow(rect))
+            entry.MoveBy(0, distance, true);
+    });
 }

@@ -37,19 +37,26 @@ bool InRange(int64_t v)
 
 }  // namespace
 
-bool ChangeRectWithinRange(MvRect& rect, int dx, int dy, int dw, int dh)
+bool ChangeEdgesWithinRange(int& left, int& top, int& right, int& bottom, int dx, int dy, int dw,
+                            int dh)
 {
-    const int64_t l = int64_t(rect.l.value) + dx;
-    const int64_t r = int64_t(rect.r.value) + dx + dw;
-    const int64_t t = int64_t(rect.t.value) + dy;
-    const int64_t b = int64_t(rect.b.value) + dy + dh;
+    const int64_t l = int64_t(left) + dx;
+    const int64_t r = int64_t(right) + dx + dw;
+    const int64_t t = int64_t(top) + dy;
+    const int64_t b = int64_t(bottom) + dy + dh;
     if (!InRange(l) || !InRange(r) || !InRange(t) || !InRange(b))
         return false;
-    rect.l.value = int32_t(l);
-    rect.r.value = int32_t(r);
-    rect.t.value = int32_t(t);
-    rect.b.value = int32_t(b);
+    left = int32_t(l);
+    right = int32_t(r);
+    top = int32_t(t);
+    bottom = int32_t(b);
     return true;
+}
+
+bool ChangeRectWithinRange(MvRect& rect, int dx, int dy, int dw, int dh)
+{
+    return ChangeEdgesWithinRange(rect.l.value, rect.t.value, rect.r.value, rect.b.value, dx, dy,
+                                  dw, dh);
 }
 
 MvRapObject::MvRapObject()
@@ -331,30 +338,34 @@ bool MvRapObject::SetRapMember(MvObject* member)
     return TakeMember(StoredMembers(*this), member);
 }
 
+QPoint MovableShift(int left, int top, int right, int bottom, const int move[2],
+                    const QRect& area)
+{
+    const int dx = move[0];
+    const int dy = move[1];
+    const bool besideVertically = bottom > area.top() && top < area.bottom();
+    const bool besideHorizontally = right > area.left() && left < area.right();
+    QPoint shift;
+    if (besideVertically && ((dx > 0 && left >= area.right()) || (dx < 0 && right <= area.left())))
+        shift.setX(dx);
+    if (besideHorizontally && ((dy > 0 && top >= area.bottom()) || (dy < 0 && bottom <= area.top())))
+        shift.setY(dy);
+    return shift;
+}
+
 void MvObject::MoveMoveableObjectsInList(MvRapObjectList& list, MvRapObjectList::iterator from,
                                          MvObjectStream*, QPainter*, const int move[2],
                                          const int growth[2], const QRect& area,
                                          MvRapObject* except)
 {
-    const int dx = move[0];
-    const int dy = move[1];
-    if (dx == 0 && dy == 0 && growth[0] == 0 && growth[1] == 0)
+    if (move[0] == 0 && move[1] == 0 && growth[0] == 0 && growth[1] == 0)
         return;
     for (auto it = from; it != list.end(); ++it) {
         MvRapObject* object = it->get();
         if (!object || object == except || object->Mount.value != 1)
             continue;
         const MvRect& p = object->Pos;
-        const bool besideVertically = p.b.value > area.top() && p.t.value < area.bottom();
-        const bool besideHorizontally = p.r.value > area.left() && p.l.value < area.right();
-        int moveX = 0;
-        if (besideVertically
-            && ((dx > 0 && p.l.value >= area.right()) || (dx < 0 && p.r.value <= area.left())))
-            moveX = dx;
-        int moveY = 0;
-        if (besideHorizontally
-            && ((dy > 0 && p.t.value >= area.bottom()) || (dy < 0 && p.b.value <= area.top())))
-            moveY = dy;
-        object->MoveBy(moveX, moveY, false);
+        const QPoint shift = MovableShift(p.l.value, p.t.value, p.r.value, p.b.value, move, area);
+        object->MoveBy(shift.x(), shift.y(), false);
     }
 }

@@ -6,6 +6,7 @@
 #include "MvRect.h"
 #include "MvValues.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <cstddef>
@@ -161,6 +162,15 @@ private:
 
 inline MvObjectPointers ObjectPointers(const MvRapObjectList& list) { return MvObjectPointers(list); }
 
+// How far MoveMoveableObjects moves an object with these edges for the move
+// of the area changed: across by its x beside the area, down or up by its y
+// below or above it.
+QPoint MovableShift(int left, int top, int right, int bottom, const int move[2],
+                    const QRect& area);
+
 // Moves and grows a rectangle unless one of its edges would leave the 32-bit
 // range; such a change is refused whole (false) rather than wrapped.
 bool ChangeRectWithinRange(MvRect& rect, int dx, int dy, int dw, int dh);
+// The same for edges kept apart from a rectangle.
+bool ChangeEdgesWithinRange(int& left, int& top, int& right, int& bottom, int dx, int dy, int dw,
+                            int dh);

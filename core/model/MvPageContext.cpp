@@ -217,12 +217,12 @@ void MvPageContext::SetPageWindow(int n)
 
 bool MvPageContext::TopOnPage(const MvRect& pos) const
 {
-    return pos.t.value < m_BodyWindow.bottom();
+    return TopOnPage(pos.t.value);
 }
 
 bool MvPageContext::BottomOnPage(const MvRect& pos) const
 {
-    return pos.b.value < m_BodyWindow.bottom();
+    return BottomOnPage(pos.b.value);
 }
 
 bool MvPageContext::HasBody() const

@@ -68,6 +68,9 @@ public:
     void SetPageWindow(int n);
     bool TopOnPage(const MvRect& pos) const;
     bool BottomOnPage(const MvRect& pos) const;
+    // The same for the edge's coordinate alone.
+    bool TopOnPage(int top) const { return top < m_BodyWindow.bottom(); }
+    bool BottomOnPage(int bottom) const { return bottom < m_BodyWindow.bottom(); }
     // Whether the paper leaves a body of positive height, so that pagination
     // can advance; a layout without one must be refused.
     bool HasBody() const;

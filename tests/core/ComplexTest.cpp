@@ -4,6 +4,7 @@
 #include "MvPageContext.h"
 #include "MvQtRapObjects.h"
 #include "MvRaport.h"
+#include "MvRepetitionRecords.h"
 #include "MvTypeRegistry.h"
 #include "MvTypeTable.h"
 #include "MvValues.h"
@@ -122,12 +123,28 @@ MvData* DataWithTable(const char* name, const std::vector<std::vector<std::pair<
     return data;
 }
 
+// The repetition holders of a report printed once.
+std::vector<MvRepetitionRecords*> RecordHolders(MvQtRapObjects& objects)
+{
+    std::vector<MvRepetitionRecords*> found;
+    for (MvRapObject* o : ObjectPointers(objects.Objects()))
+        if (auto* records = ExactCast<MvRepetitionRecords>(o))
+            found.push_back(records);
+    return found;
+}
+
+// Every repetition, in order; those kept as records become page objects.
 std::vector<MvComplex*> Repetitions(MvQtRapObjects& objects, const char* name)
 {
     std::vector<MvComplex*> found;
-    for (MvRapObject* o : ObjectPointers(objects.Objects()))
+    for (MvRapObject* o : ObjectPointers(objects.Objects())) {
         if (auto* c = ExactCast<MvComplex>(o); c && c->ComplexName.value.startsWith(QLatin1String(name)))
             found.push_back(c);
+        if (auto* records = ExactCast<MvRepetitionRecords>(o);
+            records && records->Prototype().ComplexName.value.startsWith(QLatin1String(name)))
+            for (size_t i = 0; i < records->Count(); ++i)
+                found.push_back(records->Object(i));
+    }
     return found;
 }
 
@@ -754,14 +771,24 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
         EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
             return report.LayoutForPrint(stream, &painter);
         }));
-        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
-        EXPECT_EQ(reps.size(), 40u);
-        for (MvComplex* rep : reps)
-            EXPECT_EQ(rep->HasReleasedMembers(), once);
+        // Printed once, every row after the first is a record until it is drawn.
+        const std::vector<MvRepetitionRecords*> holders = RecordHolders(run);
+        EXPECT_EQ(holders.size(), once ? 1u : 0u);
+        for (MvRepetitionRecords* records : holders) {
+            EXPECT_EQ(records->Count(), 39u);
+            for (size_t i = 0; i < records->Count(); ++i)
+                EXPECT_EQ(records->HeldObject(i), nullptr);
+        }
         run.KeepComplexesTogether(&painter, &page.context);
         EXPECT_TRUE(run.PrintPages(&painter, &page.context));
         printed.pages.push_back(page.image.copy());
+        for (MvRepetitionRecords* records : holders)
+            for (size_t i = 0; i < records->Count(); ++i)
+                EXPECT_EQ(records->HeldObject(i), nullptr) << i;
+        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+        EXPECT_EQ(reps.size(), 40u);
         for (MvComplex* rep : reps) {
+            EXPECT_EQ(rep->HasReleasedMembers(), once);
             EXPECT_EQ(rep->Members() == nullptr, once);
             printed.rows.push_back(rep->Pos.ToQRect());
         }
@@ -825,11 +852,17 @@ TEST(ComplexRepeatTest, ReleasedMembersTakeTheMovesOfKeptOnes)
             EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
                 return report.LayoutForPrint(stream, &painter);
             }));
+            // A record takes the moves as its page object would.
+            for (MvRepetitionRecords* records : RecordHolders(run))
+                for (size_t i = 0; i < records->Count(); ++i)
+                    for (const auto& [dx, dy] : cases[c])
+                        records->MoveBy(i, dx, dy, true);
             std::vector<QRect> places;
             for (MvComplex* rep : Repetitions(run, "rows")) {
                 EXPECT_EQ(rep->HasReleasedMembers(), once);
-                for (const auto& [dx, dy] : cases[c])
-                    rep->MoveBy(dx, dy, true);
+                if (rep == run.Objects().front().get() || !once)
+                    for (const auto& [dx, dy] : cases[c])
+                        rep->MoveBy(dx, dy, true);
                 rep->Draw(&painter, &run, &page.context);
                 places.push_back(rep->Pos.ToQRect());
                 for (MvRapObject* member : ObjectPointers(*rep->Members())) {
