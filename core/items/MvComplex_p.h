@@ -18,10 +18,11 @@
 
 class MvRepeatTemplate;
 
-// Kept by every repetition of a long report until it is printed: small.
-struct MvComplex::Remake
+// Kept by every repetition of a long report until it is printed: small. All
+// a released repetition keeps to make its members again but the template
+// they are made from, which the repetitions of a container share.
+struct MvRemakeState
 {
-    std::shared_ptr<MvRepeatTemplate> members;
     MvDataRow* row = nullptr;
     int offset[2] = {0, 0};
     // The lowest edge of the members as the layout left them.
@@ -35,7 +36,7 @@ struct MvComplex::Remake
     // them again does not shape their texts again; and which members the
     // layout measured (as a bit each), when there are few enough. Atoms of
     // one height and place, as a row of one-font words has them, keep only
-    // their widths, a few of them here and more in the rare part.
+    // their widths, a few of them here and more on the heap.
     struct AtomMeasure
     {
         QRect box;
@@ -44,13 +45,13 @@ struct MvComplex::Remake
     };
     static constexpr size_t kNearWidths = 6;
     std::array<int, kNearWidths> widths{};
+    // The widths of more alike atoms than the few kept in place.
+    std::unique_ptr<int[]> farWidths;
     // What few repetitions need.
     struct Rare
     {
         std::vector<std::pair<int, int>> moves;
         std::unique_ptr<AtomMeasure[]> measures;
-        // The widths of more alike atoms than the few kept in place.
-        std::unique_ptr<int[]> widths;
     };
     std::unique_ptr<Rare> rare;
     uint64_t measured = 0;
@@ -70,8 +71,8 @@ struct MvComplex::Remake
         return *rare;
     }
     const AtomMeasure* Measures() const { return rare ? rare->measures.get() : nullptr; }
-    const int* Widths() const { return rare && rare->widths ? rare->widths.get() : widths.data(); }
-    int* Widths() { return rare && rare->widths ? rare->widths.get() : widths.data(); }
+    const int* Widths() const { return farWidths ? farWidths.get() : widths.data(); }
+    int* Widths() { return farWidths ? farWidths.get() : widths.data(); }
 
     void AddMove(int dx, int dy)
     {
@@ -161,7 +162,7 @@ struct MvComplex::Remake
                 sharedDescent = first->Descent;
             }
             if (count > kNearWidths)
-                TheRare().widths = std::make_unique<int[]>(count);
+                farWidths = std::make_unique<int[]>(count);
         } else {
             TheRare().measures = std::make_unique<AtomMeasure[]>(count);
         }
@@ -209,4 +210,9 @@ struct MvComplex::Remake
             }
         }
     }
+};
+
+struct MvComplex::Remake : MvRemakeState
+{
+    std::shared_ptr<MvRepeatTemplate> members;
 };

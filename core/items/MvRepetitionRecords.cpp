@@ -7,6 +7,19 @@
 
 #include <utility>
 
+// A repetition: its frame's edges, its print state and how to make its
+// members again, or the page object while it is one.
+struct MvRepetitionRecords::Record
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int state = PrintStateOpen;
+    std::unique_ptr<MvComplex> object;
+    MvRemakeState remake;
+};
+
 MvRepetitionRecords::MvRepetitionRecords(std::unique_ptr<MvComplex> prototype)
     : m_pPrototype(std::move(prototype))
 {
@@ -19,6 +32,10 @@ MvRepetitionRecords::MvRepetitionRecords(std::unique_ptr<MvComplex> prototype)
 MvRepetitionRecords::~MvRepetitionRecords() = default;
 
 void MvRepetitionRecords::Reserve(size_t count) { m_Records.reserve(count); }
+
+size_t MvRepetitionRecords::Count() const { return m_Records.size(); }
+
+MvComplex* MvRepetitionRecords::HeldObject(size_t i) const { return m_Records[i].object.get(); }
 
 void MvRepetitionRecords::Add(std::unique_ptr<MvComplex> repetition)
 {
@@ -96,7 +113,7 @@ void MvRepetitionRecords::MoveBy(size_t i, int dx, int dy, bool withMembers)
     if (p.IsVisible.value && p.Mount.value == 1 && r.state != PrintStateFinished)
         ChangeEdgesWithinRange(r.left, r.top, r.right, r.bottom, dx, dy, 0, 0);
     if (withMembers && (dx != 0 || dy != 0))
-        r.remake->AddMove(dx, dy);
+        r.remake.AddMove(dx, dy);
 }
 
 bool MvRepetitionRecords::MovesWithinRange(size_t i, int64_t down) const
@@ -107,7 +124,7 @@ bool MvRepetitionRecords::MovesWithinRange(size_t i, int64_t down) const
     if (r.top + down > std::numeric_limits<int32_t>::max()
         || r.bottom + down > std::numeric_limits<int32_t>::max())
         return false;
-    return r.remake->MovesWithinRange(down);
+    return r.remake.MovesWithinRange(down);
 }
 
 MvComplex* MvRepetitionRecords::Object(size_t i)
@@ -117,7 +134,10 @@ MvComplex* MvRepetitionRecords::Object(size_t i)
         std::unique_ptr<MvComplex> object(static_cast<MvComplex*>(m_pPrototype->Clone()));
         object->Pos.SetCoords(r.left, r.top, r.right, r.bottom);
         object->PrintState = r.state;
-        object->m_pRemake = std::move(r.remake);
+        auto remake = std::make_unique<MvComplex::Remake>();
+        static_cast<MvRemakeState&>(*remake) = std::move(r.remake);
+        remake->members = m_pMembers;
+        object->m_pRemake = std::move(remake);
         r.object = std::move(object);
     }
     return r.object.get();
@@ -128,13 +148,20 @@ void MvRepetitionRecords::Settle(size_t i)
     Record& r = m_Records[i];
     if (!r.object || !r.object->HasReleasedMembers() || r.object->Members())
         return;
+    MvComplex::Remake& remake = *r.object->m_pRemake;
+    if (!m_pMembers)
+        m_pMembers = remake.members;
+    // Kept apart only while they are all made from one template, as a
+    // repeat makes them.
+    if (remake.members != m_pMembers)
+        return;
     const MvRect& pos = r.object->Pos;
     r.left = pos.l.value;
     r.top = pos.t.value;
     r.right = pos.r.value;
     r.bottom = pos.b.value;
     r.state = r.object->PrintState;
-    r.remake = std::move(r.object->m_pRemake);
+    r.remake = std::move(static_cast<MvRemakeState&>(remake));
     r.object.reset();
 }
 

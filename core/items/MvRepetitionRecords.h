@@ -21,6 +21,8 @@
 //
 // In the object list this stands where the copies would stand: invisible,
 // so that whatever does not know it leaves it alone.
+class MvRepeatTemplate;
+
 class MvRepetitionRecords : public MvRapObject
 {
 public:
@@ -33,7 +35,7 @@ public:
     void Reserve(size_t count);
     // Takes a repetition after its layout, as the next one.
     void Add(std::unique_ptr<MvComplex> repetition);
-    size_t Count() const { return m_Records.size(); }
+    size_t Count() const;
     const MvComplex& Prototype() const { return *m_pPrototype; }
 
     // What the passes ask of repetition i, as its page object would answer.
@@ -53,7 +55,7 @@ public:
     // Settle.
     MvComplex* Object(size_t i);
     // The page object held, null while the repetition is a record.
-    MvComplex* HeldObject(size_t i) const { return m_Records[i].object.get(); }
+    MvComplex* HeldObject(size_t i) const;
     // Makes the page object a record again once its members are released.
     void Settle(size_t i);
 
@@ -62,17 +64,10 @@ public:
     void Draw(QPainter*, MvQtRapObjects*, MvPageContext*) override {}
 
 private:
-    struct Record
-    {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        int state = PrintStateOpen;
-        std::unique_ptr<MvComplex::Remake> remake;
-        std::unique_ptr<MvComplex> object;
-    };
+    struct Record;
 
     std::unique_ptr<MvComplex> m_pPrototype;
+    // What every repetition here makes its members from.
+    std::shared_ptr<MvRepeatTemplate> m_pMembers;
     std::vector<Record> m_Records;
 };
