@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -804,6 +805,107 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
     EXPECT_EQ(once.rows, kept.rows);
     EXPECT_EQ(once.afterTop, kept.afterTop);
     EXPECT_GT(kept.afterTop, 40 * 1000);
+}
+
+// Printed once, repetitions kept as records are moved, kept together and
+// printed as kept ones are: a second table above the first but listed after
+// it pushes the first one's records down row by row while it is laid out,
+// some rows of the first table miss their value and keep their members, and
+// a text below both follows them.
+TEST(ComplexRepeatTest, PrintedOnceRecordsAreMovedAndPrintedAsKeptRepetitions)
+{
+    MvQtRapObjects objects;
+    MvFontAttr* font = AddFont(objects, FontNamed("DejaVu Sans", 9));
+    auto addTable = [&](const char* name, int top, int ref) {
+        auto* container = Container(name, 0, top, 6000, top + 800);
+        container->CanResizeHeight.value = true;
+        objects.AddObject(Owned(container));
+        auto* text = new MvText;
+        SetPos(*text, 100, top + 100, 5900, top + 500);
+        text->ComplexParent.value = QLatin1String(name);
+        text->CanResizeHeight.value = true;
+        text->CanMoveMoveableObjects.value = true;
+        text->AppendRun(QStringLiteral("Value"), font, &objects, ref);
+        objects.AddObject(Owned(text));
+    };
+    addTable("lower", 2000, 1);
+    addTable("upper", 0, 2);
+    auto* after = new MvText;
+    SetPos(*after, 0, 3000, 3000, 3300);
+    after->AppendRun(QStringLiteral("After"), font, &objects, -1);
+    objects.AddObject(Owned(after));
+    const QByteArray file = SaveDesigned(objects);
+
+    auto data = [] {
+        auto* d = new MvData;
+        for (const auto& [name, ref, rows] : {std::tuple("lower", 1, 30), std::tuple("upper", 2, 12)}) {
+            auto* table = new MvTable;
+            table->SetName(QLatin1String(name));
+            for (int i = 0; i < rows; ++i) {
+                auto* row = new MvDataRow;
+                if (ref == 2 || i % 7 != 3) {
+                    auto* value = new MvString(i % 4 == 1 ? QStringLiteral("%1 %2\nlonger").arg(name).arg(i)
+                                                          : QStringLiteral("%1 %2").arg(name).arg(i));
+                    value->SetRef(ref);
+                    row->AppendChild(value);
+                }
+                bool del = true;
+                table->SetMember(row, nullptr, &del);
+            }
+            d->AppendChild(table);
+        }
+        return d;
+    };
+    struct Printed
+    {
+        std::vector<QImage> pages;
+        std::vector<QRect> places;
+        size_t held = 0;
+    };
+    auto print = [&](bool once) {
+        Printed printed;
+        MvQtRapObjects run;
+        run.SetPrintsOnce(once);
+        MvRaport report(&run, QString(), QString());
+        report.SetExecuteOnLoad(1);
+        report.GetReceivedData().Add(data());
+        PageImage page{100, 100, 0, 10, 10};
+        page.context.SetNewPageCallback([&](MvPageContext*, void*) {
+            printed.pages.push_back(page.image.copy());
+            page.image.fill(Qt::white);
+        });
+        QPainter painter(&page.image);
+        EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
+            return report.LayoutForPrint(stream, &painter);
+        }));
+        EXPECT_EQ(RecordHolders(run).size(), once ? 2u : 0u);
+        run.KeepComplexesTogether(&painter, &page.context);
+        EXPECT_TRUE(run.PrintPages(&painter, &page.context));
+        printed.pages.push_back(page.image.copy());
+        for (MvRapObject* o : ObjectPointers(run.Objects())) {
+            auto* records = ExactCast<MvRepetitionRecords>(o);
+            if (!records) {
+                printed.places.push_back(o->Pos.ToQRect());
+                continue;
+            }
+            for (size_t i = 0; i < records->Count(); ++i) {
+                printed.places.push_back(records->Rect(i));
+                printed.held += records->HeldObject(i) != nullptr;
+            }
+        }
+        return printed;
+    };
+    const Printed kept = print(false);
+    const Printed once = print(true);
+    ASSERT_GT(kept.pages.size(), 3u);
+    ASSERT_EQ(once.pages.size(), kept.pages.size());
+    for (size_t i = 0; i < kept.pages.size(); ++i)
+        EXPECT_TRUE(once.pages[i] == kept.pages[i]) << "page " << i + 1;
+    EXPECT_EQ(once.places, kept.places);
+    // The rows without their value read their members and keep them.
+    EXPECT_EQ(once.held, 4u);
+    // The upper table's twelve rows pushed the lower one below them.
+    EXPECT_GT(kept.places.front().top(), 12 * 800);
 }
 
 // Moves a released repetition takes are made again with its members: straight
