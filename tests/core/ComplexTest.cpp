@@ -149,6 +149,37 @@ std::vector<MvComplex*> Repetitions(MvQtRapObjects& objects, const char* name)
     return found;
 }
 
+// Runs a report file with its data on pages of 100 x 100 mm, printed once
+// or with every repetition kept, and gives back each page's pixels.
+// afterLayout looks at the objects between the layout and the passes,
+// afterPrint after them.
+std::vector<QImage> PrintOnPages(const QByteArray& file, MvData* data, bool once,
+                                 const std::function<void(MvQtRapObjects&)>& afterLayout,
+                                 const std::function<void(MvQtRapObjects&)>& afterPrint)
+{
+    std::vector<QImage> pages;
+    MvQtRapObjects run;
+    run.SetPrintsOnce(once);
+    MvRaport report(&run, QString(), QString());
+    report.SetExecuteOnLoad(1);
+    report.GetReceivedData().Add(data);
+    PageImage page{100, 100, 0, 10, 10};
+    page.context.SetNewPageCallback([&](MvPageContext*, void*) {
+        pages.push_back(page.image.copy());
+        page.image.fill(Qt::white);
+    });
+    QPainter painter(&page.image);
+    EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
+        return report.LayoutForPrint(stream, &painter);
+    }));
+    afterLayout(run);
+    run.KeepComplexesTogether(&painter, &page.context);
+    EXPECT_TRUE(run.PrintPages(&painter, &page.context));
+    pages.push_back(page.image.copy());
+    afterPrint(run);
+    return pages;
+}
+
 MvRapObject* Find(MvQtRapObjects& objects, int left, int right)
 {
     for (MvRapObject* o : ObjectPointers(objects.Objects()))
@@ -758,42 +789,28 @@ TEST(ComplexRepeatTest, PrintedOnceThePagesAreThoseOfKeptMembers)
     };
     auto print = [&](bool once) {
         Printed printed;
-        MvQtRapObjects run;
-        run.SetPrintsOnce(once);
-        MvRaport report(&run, QString(), QString());
-        report.SetExecuteOnLoad(1);
-        report.GetReceivedData().Add(data());
-        PageImage page{100, 100, 0, 10, 10};
-        page.context.SetNewPageCallback([&](MvPageContext*, void*) {
-            printed.pages.push_back(page.image.copy());
-            page.image.fill(Qt::white);
+        printed.pages = PrintOnPages(file, data(), once, [&](MvQtRapObjects& run) {
+            // Printed once, every row after the first is a record until it is drawn.
+            const std::vector<MvRepetitionRecords*> holders = RecordHolders(run);
+            EXPECT_EQ(holders.size(), once ? 1u : 0u);
+            for (MvRepetitionRecords* records : holders) {
+                EXPECT_EQ(records->Count(), 39u);
+                for (size_t i = 0; i < records->Count(); ++i)
+                    EXPECT_EQ(records->HeldObject(i), nullptr);
+            }
+        }, [&](MvQtRapObjects& run) {
+            for (MvRepetitionRecords* records : RecordHolders(run))
+                for (size_t i = 0; i < records->Count(); ++i)
+                    EXPECT_EQ(records->HeldObject(i), nullptr) << i;
+            const std::vector<MvComplex*> reps = Repetitions(run, "rows");
+            EXPECT_EQ(reps.size(), 40u);
+            for (MvComplex* rep : reps) {
+                EXPECT_EQ(rep->HasReleasedMembers(), once);
+                EXPECT_EQ(rep->Members() == nullptr, once);
+                printed.rows.push_back(rep->Pos.ToQRect());
+            }
+            printed.afterTop = Find(run, 0, 3000)->Pos.t.value;
         });
-        QPainter painter(&page.image);
-        EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
-            return report.LayoutForPrint(stream, &painter);
-        }));
-        // Printed once, every row after the first is a record until it is drawn.
-        const std::vector<MvRepetitionRecords*> holders = RecordHolders(run);
-        EXPECT_EQ(holders.size(), once ? 1u : 0u);
-        for (MvRepetitionRecords* records : holders) {
-            EXPECT_EQ(records->Count(), 39u);
-            for (size_t i = 0; i < records->Count(); ++i)
-                EXPECT_EQ(records->HeldObject(i), nullptr);
-        }
-        run.KeepComplexesTogether(&painter, &page.context);
-        EXPECT_TRUE(run.PrintPages(&painter, &page.context));
-        printed.pages.push_back(page.image.copy());
-        for (MvRepetitionRecords* records : holders)
-            for (size_t i = 0; i < records->Count(); ++i)
-                EXPECT_EQ(records->HeldObject(i), nullptr) << i;
-        const std::vector<MvComplex*> reps = Repetitions(run, "rows");
-        EXPECT_EQ(reps.size(), 40u);
-        for (MvComplex* rep : reps) {
-            EXPECT_EQ(rep->HasReleasedMembers(), once);
-            EXPECT_EQ(rep->Members() == nullptr, once);
-            printed.rows.push_back(rep->Pos.ToQRect());
-        }
-        printed.afterTop = Find(run, 0, 3000)->Pos.t.value;
         return printed;
     };
     const Printed kept = print(false);
@@ -864,35 +881,21 @@ TEST(ComplexRepeatTest, PrintedOnceRecordsAreMovedAndPrintedAsKeptRepetitions)
     };
     auto print = [&](bool once) {
         Printed printed;
-        MvQtRapObjects run;
-        run.SetPrintsOnce(once);
-        MvRaport report(&run, QString(), QString());
-        report.SetExecuteOnLoad(1);
-        report.GetReceivedData().Add(data());
-        PageImage page{100, 100, 0, 10, 10};
-        page.context.SetNewPageCallback([&](MvPageContext*, void*) {
-            printed.pages.push_back(page.image.copy());
-            page.image.fill(Qt::white);
+        printed.pages = PrintOnPages(file, data(), once, [&](MvQtRapObjects& run) {
+            EXPECT_EQ(RecordHolders(run).size(), once ? 2u : 0u);
+        }, [&](MvQtRapObjects& run) {
+            for (MvRapObject* o : ObjectPointers(run.Objects())) {
+                auto* records = ExactCast<MvRepetitionRecords>(o);
+                if (!records) {
+                    printed.places.push_back(o->Pos.ToQRect());
+                    continue;
+                }
+                for (size_t i = 0; i < records->Count(); ++i) {
+                    printed.places.push_back(records->Rect(i));
+                    printed.held += records->HeldObject(i) != nullptr;
+                }
+            }
         });
-        QPainter painter(&page.image);
-        EXPECT_TRUE(ReadFile(file, report, &page.context, [&](MvObjectStream& stream) {
-            return report.LayoutForPrint(stream, &painter);
-        }));
-        EXPECT_EQ(RecordHolders(run).size(), once ? 2u : 0u);
-        run.KeepComplexesTogether(&painter, &page.context);
-        EXPECT_TRUE(run.PrintPages(&painter, &page.context));
-        printed.pages.push_back(page.image.copy());
-        for (MvRapObject* o : ObjectPointers(run.Objects())) {
-            auto* records = ExactCast<MvRepetitionRecords>(o);
-            if (!records) {
-                printed.places.push_back(o->Pos.ToQRect());
-                continue;
-            }
-            for (size_t i = 0; i < records->Count(); ++i) {
-                printed.places.push_back(records->Rect(i));
-                printed.held += records->HeldObject(i) != nullptr;
-            }
-        }
         return printed;
     };
     const Printed kept = print(false);
