@@ -137,12 +137,8 @@ public:
     int Mount() const { return Records() ? Records()->MountAt(m_Index) : m_pObject->Mount.value; }
     // A record holder stands in its repetitions' band.
     int Band() const { return m_pObject->Localization.value; }
-    bool IsComplex() const
-    {
-        return Records() ? Records()->HeldObject(m_Index) == nullptr
-                               || Records()->HeldObject(m_Index)->GetType() == TypeCodeComplex
-                         : m_pObject->GetType() == TypeCodeComplex;
-    }
+    // Records stand only for repetitions.
+    bool IsComplex() const { return Records() || m_pObject->GetType() == TypeCodeComplex; }
     void MoveBy(int dx, int dy, bool withMembers)
     {
         if (Records())
