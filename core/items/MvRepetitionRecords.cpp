@@ -44,29 +44,16 @@ void MvRepetitionRecords::Add(std::unique_ptr<MvComplex> repetition)
     Settle(m_Records.size() - 1);
 }
 
-int MvRepetitionRecords::Top(size_t i) const
+int MvRepetitionRecords::Edge(size_t i, int Record::*edge, MvInt MvRect::*objectEdge) const
 {
     const Record& r = m_Records[i];
-    return r.object ? r.object->Pos.t.value : r.top;
+    return r.object ? (r.object->Pos.*objectEdge).value : r.*edge;
 }
 
-int MvRepetitionRecords::Bottom(size_t i) const
-{
-    const Record& r = m_Records[i];
-    return r.object ? r.object->Pos.b.value : r.bottom;
-}
-
-int MvRepetitionRecords::Left(size_t i) const
-{
-    const Record& r = m_Records[i];
-    return r.object ? r.object->Pos.l.value : r.left;
-}
-
-int MvRepetitionRecords::Right(size_t i) const
-{
-    const Record& r = m_Records[i];
-    return r.object ? r.object->Pos.r.value : r.right;
-}
+int MvRepetitionRecords::Top(size_t i) const { return Edge(i, &Record::top, &MvRect::t); }
+int MvRepetitionRecords::Bottom(size_t i) const { return Edge(i, &Record::bottom, &MvRect::b); }
+int MvRepetitionRecords::Left(size_t i) const { return Edge(i, &Record::left, &MvRect::l); }
+int MvRepetitionRecords::Right(size_t i) const { return Edge(i, &Record::right, &MvRect::r); }
 
 QRect MvRepetitionRecords::Rect(size_t i) const
 {

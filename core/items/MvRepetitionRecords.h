@@ -65,6 +65,8 @@ public:
 
 private:
     struct Record;
+    // An edge of the record, or of its page object while it is one.
+    int Edge(size_t i, int Record::*edge, MvInt MvRect::*objectEdge) const;
 
     std::unique_ptr<MvComplex> m_pPrototype;
     // What every repetition here makes its members from.
